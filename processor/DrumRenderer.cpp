@@ -1,0 +1,284 @@
+#include "processor/DrumRenderer.h"
+
+#include <cmath>
+
+namespace zantor
+{
+
+namespace
+{
+namespace Kind = ModulationKind;
+
+float clampUnit (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
+float clampBipolar (float x) noexcept { return juce::jlimit (-1.0f, 1.0f, x); }
+float octaves (float modulation) noexcept { return modulation == 0.0f ? 1.0f : std::exp2 (2.0f * modulation); }
+
+float saturate (float x, float drive) noexcept
+{
+    return std::tanh (drive * x) / std::tanh (drive);
+}
+} // namespace
+
+void DrumRenderer::ModulatedDecay::begin (const juce::NormalisableRange<float>* rangeToUse, float blockValue) noexcept
+{
+    range = rangeToUse;
+    if (range == nullptr)
+    {
+        unmodulated = blockValue;
+        return;
+    }
+
+    unmodulated = range->snapToLegalValue (blockValue);
+    position = range->convertTo0to1 (unmodulated);
+}
+
+float DrumRenderer::ModulatedDecay::at (float modulation) const noexcept
+{
+    if (range == nullptr || modulation == 0.0f)
+        return unmodulated;
+
+    return range->snapToLegalValue (range->convertFrom0to1 (clampUnit (position + 0.5f * modulation)));
+}
+
+DrumRenderer::DrumRenderer (SequencerFlags& flagsToUse)
+    : flags (flagsToUse), clock (flagsToUse, sequencer.currentStep)
+{
+}
+
+void DrumRenderer::prepare (double newSampleRate, const RenderParameters& p, const DecayRanges& ranges)
+{
+    sampleRate = newSampleRate;
+    sequencer.sampleRate = newSampleRate;
+    clock.setSampleRate (newSampleRate);
+    decayRanges = ranges;
+
+    voice.prepare (newSampleRate);
+
+    // The last two calls decide the filter's starting coefficients.
+    filter.reset ((float) newSampleRate);
+    filter.setCutoff (1000.0f);
+    filter.setResonance (0.0f);
+    filter.setCutoff (800.0f);
+    filter.setResonance (0.4f);
+    lastFilterCutoff = lastFilterResonance = -1.0f;
+
+    const std::pair<juce::SmoothedValue<float>*, float> smoothers[] = {
+        { &smoothedCutoff, p.cutoff }, { &smoothedResonance, p.resonance }, { &smoothedVolume, p.volume },
+        { &smoothedVco1Level, p.vco1Level }, { &smoothedVco2Level, p.vco2Level },
+        { &smoothedPreDrive, p.preDrive }, { &smoothedPostDrive, p.postDrive },
+    };
+
+    for (auto [smoother, value] : smoothers)
+    {
+        smoother->reset (newSampleRate, 0.01);
+        smoother->setCurrentAndTargetValue (value);
+    }
+}
+
+void DrumRenderer::applyBlockSettings (const RenderParameters& p) noexcept
+{
+    smoothedCutoff.setTargetValue (p.cutoff);
+    smoothedResonance.setTargetValue (p.resonance);
+    smoothedVolume.setTargetValue (p.volume);
+    smoothedVco1Level.setTargetValue (p.vco1Level);
+    smoothedVco2Level.setTargetValue (p.vco2Level);
+    smoothedPreDrive.setTargetValue (p.preDrive);
+    smoothedPostDrive.setTargetValue (p.postDrive);
+
+    voice.vco1Freq = p.vco1Freq;
+    voice.vco2Freq = p.vco2Freq;
+    voice.pitchTracking = (int) p.seqPitchMod;
+    voice.hardSync = p.hardSync > 0.5f;
+    voice.vco1Wave = (int) p.vco1Wave;
+    voice.vco2Wave = (int) p.vco2Wave;
+    filter.highPass = (int) p.vcfMode == 1;
+    voice.vco1EgAmt = p.vco1EgAmt;
+    voice.vco2EgAmt = p.vco2EgAmt;
+    voice.vcaEg = p.vcaEg;
+    voice.attackSeconds = p.vcaEg * 0.099f + 0.001f;
+    voice.clickDecay = p.clickDecay;
+    voice.clickLevel = p.clickLevel;
+    voice.egShape = (int) p.vcoEgShape;
+    voice.noiseColor = p.noiseColor;
+    voice.setNoiseDecay (p.noiseDecay);
+    voice.noiseBypassesFilter = p.noiseVcfBypass > 0.5f;
+    voice.clickBypassesFilter = p.clickVcfBypass > 0.5f;
+    voice.velocityToFilterDecay = juce::jlimit (0.0f, 0.98f, p.velVcfDecaySens);
+    voice.untz = clampBipolar (p.untz);
+
+    for (size_t n = 0; n < (size_t) numSteps; ++n)
+        sequencer.steps[n] = { p.stepPitch[n], p.stepVel[n], p.stepModA[n], p.stepModB[n] };
+}
+
+void DrumRenderer::render (float* left,
+                           float* right,
+                           int numSamples,
+                           const NoteEvent* notes,
+                           int numNotes,
+                           const HostTransport& transport,
+                           const RenderParameters& p,
+                           double nowMs) noexcept
+{
+    ClockSettings clockSettings;
+    clockSettings.tempo = p.tempo;
+    clockSettings.clockMultIndex = (int) p.clockMult;
+    clockSettings.swing = p.swing;
+    clockSettings.resetOnStart = p.seqResetOnStart >= 0.5f;
+    clockSettings.laneChoices = { p.pitchSteps, p.velSteps, p.modASteps, p.modBSteps };
+    clock.beginBlock (transport, clockSettings, nowMs);
+
+    // The trigger sounds with the previous block's settings.
+    if (flags.triggerRequested.exchange (false))
+        voice.noteOn (60.0f, 1.0f);
+
+    const int modAKind = kindForChoice (modDestinationKinds, (int) p.modADest);
+    const int modBKind = kindForChoice (modDestinationKinds, (int) p.modBDest);
+    const int lfoKind = kindForChoice (lfoDestinationKinds, (int) p.lfoDest);
+    const float lfoDepth = getLfoDepthScale (lfoKind);
+    const int lfoWave = (int) p.lfoWave;
+    const bool lfoSync = p.lfoSync > 0.5f, lfoRetrig = p.lfoRetrig > 0.5f;
+
+    applyBlockSettings (p);
+
+    ModulatedDecay vcfDecay, vcaDecay, vcoDecay, vco2Decay, noiseDecay, clickDecay;
+    vcfDecay.begin (decayRanges.vcfDecay, p.vcfDecay);
+    vcaDecay.begin (decayRanges.vcaDecay, p.vcaDecay);
+    vcoDecay.begin (decayRanges.vcoDecay, p.vcoDecay);
+    vco2Decay.begin (decayRanges.vcoDecay, p.vco2Decay); // the two VCO decays share one range
+    noiseDecay.begin (decayRanges.noiseDecay, p.noiseDecay);
+    clickDecay.begin (decayRanges.clickDecay, p.clickDecay);
+
+    const double bpm = clock.getBpm();
+    int nextNote = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto step = clock.tick (i);
+        float stepNote = 0.0f, stepVelocity = 0.0f;
+
+        if (step.sounds)
+        {
+            const auto& steps = sequencer.steps;
+            stepNote = steps[(size_t) step.pitchStep].pitch;
+            stepVelocity = steps[(size_t) step.velocityStep].velocity;
+            stepModA = 2.0f * steps[(size_t) step.modAStep].modA - 1.0f;
+            stepModB = 2.0f * steps[(size_t) step.modBStep].modB - 1.0f;
+        }
+
+        const bool noteDue = nextNote < numNotes && notes[nextNote].sampleOffset <= i;
+        if (lfoRetrig && (step.sounds || noteDue))
+            lfo.retrigger (lfoWave);
+
+        const auto level1 = smoothedVco1Level.getNextValue();
+        const auto level2 = smoothedVco2Level.getNextValue();
+        const auto baseCutoff = smoothedCutoff.getNextValue();
+        const auto volume = smoothedVolume.getNextValue();
+
+        auto& m = modulation;
+        m.clear();
+        m.add (stepModA, modAKind, 1.0f);
+        m.add (stepModB, modBKind, 1.0f);
+
+        const auto lfoAmountNow = clampUnit (p.lfoAmt + 0.5f * m[Kind::lfoAmount]);
+        const auto lfoRateHz = juce::jlimit (0.01f, 20.0f, p.lfoRate * octaves (m[Kind::lfoRate]));
+        const auto lfoValue = lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
+
+        if (lfoKind != Kind::velocity)
+            m.add (lfoValue, lfoKind, lfoAmountNow * lfoDepth);
+
+        voice.pitchMod = 12.0f * m[Kind::pitch];
+        voice.vco1PitchMod = 12.0f * m[Kind::vco1Pitch];
+        voice.vco2PitchMod = 12.0f * m[Kind::vco2Pitch];
+        voice.vco1Level = clampUnit (level1 + m[Kind::vco1Level]);
+        voice.vco2Level = clampUnit (level2 + m[Kind::vco2Level]);
+        voice.vco1EgAmt = juce::jlimit (-60.0f, 60.0f, p.vco1EgAmt + 0.5f * m[Kind::vco1PitchEg] * 60.0f);
+        voice.vco2EgAmt = juce::jlimit (-60.0f, 60.0f, p.vco2EgAmt + 0.5f * m[Kind::vco2PitchEg] * 60.0f);
+        voice.clickTune = juce::jlimit (20.0f, 8000.0f, p.clickTune * octaves (m[Kind::clickTune]));
+        voice.clickLevel = clampUnit (p.clickLevel + m[Kind::clickLevel]);
+
+        const auto cutoff = juce::jlimit (20.0f, 20000.0f, baseCutoff * octaves (m[Kind::cutoff]));
+        const auto resonance = clampUnit (smoothedResonance.getNextValue() + 0.5f * m[Kind::resonance]);
+        if (resonance != lastFilterResonance)
+        {
+            filter.setResonance (resonance);
+            lastFilterResonance = resonance;
+        }
+
+        voice.fmAmount = clampUnit (p.fmAmount + m[Kind::fmAmount]);
+        voice.untz = clampBipolar (p.untz + m[Kind::untz]);
+        voice.vcaEg = clampUnit (p.vcaEg + 0.5f * m[Kind::vcaEg]);
+        voice.attackSeconds = voice.vcaEg * 0.099f + 0.001f;
+        voice.noiseLevel = clampUnit (p.noiseLevel + m[Kind::noise]);
+        voice.noiseColor = clampBipolar (p.noiseColor + m[Kind::noiseColor]);
+
+        voice.setVcfDecay (vcfDecay.at (m[Kind::vcfDecay]));
+        voice.amplitudeEnvelope.setDecay (vcaDecay.at (m[Kind::vcaDecay]));
+        voice.vco1PitchEnvelope.setDecay (vcoDecay.at (m[Kind::vcoDecay]));
+        voice.vco2PitchEnvelope.setDecay (vco2Decay.at (m[Kind::vco2Decay]));
+        if (lfoKind == Kind::noiseDecay)
+            voice.setNoiseDecay (noiseDecay.at (m[Kind::noiseDecay]));
+        if (lfoKind == Kind::clickDecay)
+            voice.clickDecay = clickDecay.at (m[Kind::clickDecay]);
+
+        auto scaleVelocity = [&] (float v)
+        {
+            if (lfoKind != Kind::velocity)
+                return v;
+            return clampUnit (juce::jlimit (0.0f, 2.0f, 1.0f + lfoAmountNow * lfoValue) * v);
+        };
+
+        if (step.sounds)
+            voice.noteOn (stepNote, scaleVelocity (stepVelocity));
+
+        for (; nextNote < numNotes && notes[nextNote].sampleOffset <= i; ++nextNote)
+        {
+            flags.lastMidiNote = notes[nextNote].note;
+            ++flags.midiNoteCounter;
+            voice.noteOn ((float) notes[nextNote].note, scaleVelocity (notes[nextNote].velocity));
+        }
+
+        const auto out = voice.renderOscillators();
+
+        // A signed square gives the envelope amount a finer touch near 0.
+        const auto e = clampBipolar (p.vcfEgAmt + 0.5f * m[Kind::vcfEg]);
+        const auto s = e * std::abs (e);
+        const auto noiseAmount = clampUnit (p.noiseVcfMod + m[Kind::noiseVcf]);
+        const auto envelopeOffset = s >= 0.0f ? s * out.filterEnvelope * 8500.0f
+                                              : s * out.filterEnvelope * (cutoff - 20.0f);
+        const auto noiseSweep = noiseAmount > 0.0f ? std::exp2 (4.0f * noiseAmount * out.whiteNoise) : 1.0f;
+        const auto filterCutoff = juce::jlimit (20.0f, 20000.0f, envelopeOffset + cutoff * noiseSweep);
+        if (filterCutoff != lastFilterCutoff)
+        {
+            filter.setCutoff (filterCutoff);
+            lastFilterCutoff = filterCutoff;
+        }
+
+        const auto pre = juce::jlimit (1.0f, 10.0f, smoothedPreDrive.getNextValue() + 4.5f * m[Kind::preDrive]);
+        const auto post = juce::jlimit (1.0f, 10.0f, smoothedPostDrive.getNextValue() + 4.5f * m[Kind::postDrive]);
+        const auto g = pre * p.preTrim;
+        const auto x = g > 1.01f ? saturate (out.mix, g) : g * out.mix;
+
+        const auto y = filter.processSample (x);
+
+        auto z = (y + out.noiseBypassed + out.clickBypassed) * volume * out.vcaGain;
+        if (post > 1.01f)
+            z = saturate (z, post);
+        if (! std::isfinite (z))
+            z = 0.0f;
+
+        if (right != nullptr)
+        {
+            const auto panPosition = clampBipolar (m[Kind::pan]);
+            left[i] = z * (panPosition > 0.0f ? 1.0f - panPosition : 1.0f);
+            right[i] = z * (panPosition < 0.0f ? 1.0f + panPosition : 1.0f);
+        }
+        else
+        {
+            left[i] = z;
+        }
+    }
+
+    clock.endBlock();
+}
+
+} // namespace zantor

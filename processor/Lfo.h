@@ -1,0 +1,44 @@
+#pragma once
+
+#include "processor/Random48.h"
+
+namespace zantor
+{
+
+/** The LFO: triangle, saw, square or sample-and-hold, running free in Hz, free at a
+    tempo division, or locked to the beat position. */
+class Lfo
+{
+public:
+    enum Wave
+    {
+        triangle = 0,
+        saw = 1,
+        square = 2,
+        sampleAndHold = 3
+    };
+
+    /** Back to the start of the cycle; sample-and-hold draws a new value. */
+    void retrigger (int wave) noexcept;
+
+    /** One sample: rate in Hz (read as a tempo division while synced). Returns the
+        value, -1..1. */
+    float advance (int wave, float rate, bool sync, bool retrig, double bpm, double beatPosition, double sampleRate) noexcept;
+
+    float getValue() const noexcept { return value; }
+    float getPhase() const noexcept { return (float) phase; }
+
+    void seed (juce::uint64 newSeed) noexcept { random.setSeed (newSeed); }
+
+private:
+    float waveValue (int wave) const noexcept;
+
+    double phase = 0.0;
+    float value = 0.0f;
+    float heldRandom = 0.0f;
+    Random48 random;
+    long long lastCycle = 0;
+    bool beatLocked = false;
+};
+
+} // namespace zantor

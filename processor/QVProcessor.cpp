@@ -1,0 +1,209 @@
+#include "processor/QVProcessor.h"
+
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+template <typename Fn>
+void forEachParameterId (juce::AudioProcessor& processor, Fn&& fn)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            fn (withId->paramID);
+}
+} // namespace
+
+QVProcessor::QVProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "KOBLQV", zantor::createParameterLayout())
+{
+    renderer.setConstructionTime (juce::Time::getMillisecondCounterHiRes());
+
+    // The untouched tree, restored by the Init preset and compared against for the modified mark.
+    defaultState = parameters.copyState();
+
+    forEachParameterId (*this, [this] (const juce::String& id) { parameters.addParameterListener (id, this); });
+
+    modified = false;
+}
+
+QVProcessor::~QVProcessor()
+{
+    forEachParameterId (*this, [this] (const juce::String& id) { parameters.removeParameterListener (id, this); });
+}
+
+const juce::String QVProcessor::getName() const
+{
+    return "ZANTOR-16";
+}
+
+void QVProcessor::prepareToPlay (double sampleRate, int)
+{
+    auto rangeOf = [this] (const char* id) -> const juce::NormalisableRange<float>*
+    {
+        if (auto* parameter = parameters.getParameter (id))
+            return &parameter->getNormalisableRange();
+        return nullptr;
+    };
+
+    zantor::DecayRanges ranges;
+    ranges.vcfDecay = rangeOf ("vcfDecay");
+    ranges.vcaDecay = rangeOf ("vcaDecay");
+    ranges.vcoDecay = rangeOf ("vcoDecay");
+    ranges.noiseDecay = rangeOf ("noiseDecay");
+    ranges.clickDecay = rangeOf ("clickDecay");
+
+    parameterReader.read();
+    renderer.prepare (sampleRate, renderParameters, ranges);
+}
+
+void QVProcessor::releaseResources()
+{
+}
+
+void QVProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderBlock (buffer, midi);
+}
+
+void QVProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples <= 0 || buffer.getNumChannels() == 0)
+        return;
+
+    std::array<zantor::NoteEvent, zantor::maxNotesPerBlock> notes;
+    int numNotes = 0;
+
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        if (metadata.numBytes < 3)
+            continue;
+
+        const auto status = data[0] & 0xf0;
+        if (status == 0x90 && data[2] > 0 && numNotes < zantor::maxNotesPerBlock)
+            notes[(size_t) numNotes++] = { juce::jlimit (0, numSamples - 1, metadata.samplePosition), data[1] & 0x7f, (float) data[2] / 127.0f };
+    }
+
+    parameterReader.read();
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    renderer.render (left, right, numSamples, notes.data(), numNotes,
+                     zantor::HostTransport::fromPlayHead (getPlayHead()),
+                     renderParameters,
+                     juce::Time::getMillisecondCounterHiRes());
+}
+
+void QVProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumSamples() > 0)
+        resyncRequested = true;
+
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        if (channel < buffer.getNumChannels())
+            buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+double QVProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QVProcessor::acceptsMidi() const { return true; }
+bool QVProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* QVProcessor::createEditor()
+{
+    return nullptr;
+}
+
+bool QVProcessor::hasEditor() const
+{
+    return false;
+}
+
+int QVProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int QVProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
+
+void QVProcessor::setCurrentProgram (int index)
+{
+    // Out-of-range indices, negative ones included, are ignored.
+    if (index < 0 || index >= getNumPrograms() || index == currentProgram)
+        return;
+
+    currentProgram = index;
+}
+
+const juce::String QVProcessor::getProgramName (int index)
+{
+    return index == 0 ? juce::String ("Init") : juce::String();
+}
+
+void QVProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+void QVProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void QVProcessor::setStateInformation (const void*, int)
+{
+}
+
+bool QVProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void QVProcessor::setEditorSize (int width, int height) noexcept
+{
+    editorWidth = width;
+    editorHeight = height;
+}
+
+void QVProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == "seqRun")
+    {
+        stoppedByUser = newValue < 0.5f;
+        joinPending = false;
+        joinTargetStep = -1;
+        internalRunning = false;
+
+        if (newValue >= 0.5f)
+        {
+            if (hostPlaying)
+            {
+                joinPending = hostPositionValid.load();
+                startRequested = true;
+            }
+        }
+        else
+        {
+            startRequested = false;
+        }
+        return;
+    }
+
+    if (parameterID == "seqResetOnStart")
+        return;
+
+    modified = true;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QVProcessor();
+}

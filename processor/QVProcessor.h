@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "processor/DrumRenderer.h"
+#include "processor/SequencerFlags.h"
+
+/** The plug-in: one per instance. It owns the parameter tree and answers the host;
+    the sound, the sequencer and the state logic live in plain classes it owns. */
+class QVProcessor final : public juce::AudioProcessor,
+                          public zantor::SequencerFlags,
+                          private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    QVProcessor();
+    ~QVProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+
+    std::pair<int, int> getEditorSize() const noexcept { return { editorWidth, editorHeight }; }
+    void setEditorSize (int width, int height) noexcept;
+
+    bool isStateModified() const noexcept { return modified.load(); }
+
+    const zantor::SequencerState& getSequencer() const noexcept { return renderer.sequencer; }
+
+    bool valueReadout = false;
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+
+    juce::AudioProcessorValueTreeState parameters;
+    zantor::DrumRenderer renderer { *this };
+    zantor::RenderParameters renderParameters;
+    zantor::RenderParameterReader parameterReader { parameters, renderParameters };
+    juce::ValueTree defaultState;
+
+    std::atomic<bool> modified { false };
+    juce::int64 baselineFingerprint = 0;
+
+    juce::CriticalSection presetLock;
+    juce::String currentPresetName { "Init" };
+    int currentProgram = 0;
+
+    int editorWidth = 0, editorHeight = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVProcessor)
+};
