@@ -54,6 +54,12 @@ public:
 
     bool valueReadout = false;
 
+    // State, presets and host programs: QVProcessorState.cpp
+
+    // Undo history and step clipboard: QVProcessorUndo.cpp
+
+    // MIDI controllers and sequencer control: QVProcessorMidi.cpp
+
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;

@@ -93,7 +93,7 @@ TEST (Oscillators, SineAndSquareWaves)
                     Case { 0.0f, 0.01f, 0.0f },    // the corrected edges pass through 0
                     Case { 0.5f, 0.01f, 0.0f },
                     Case { 0.0f, 0.0f, 1.0f },     // no correction without an increment
-                    Case { 0.995f, 0.01f, -0.25f } })
+                    Case { 0.995f, 0.01f, -0.75f } })
         EXPECT_NEAR (zantor::polyBlepSquare (c.phase, c.dt), c.expected, 1.0e-6) << c.phase << " " << c.dt;
 }
 
