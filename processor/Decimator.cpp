@@ -1,20 +1,51 @@
 #include "processor/Decimator.h"
 
+#include <algorithm>
+
 namespace zantor
 {
 
-float Decimator::decimate() const noexcept
+namespace
 {
-    constexpr int centre = numTaps / 2;
-    const auto* x = history.data() + writeIndex;
 
-    // The taps are symmetric: pair the values that share a tap.
-    auto sum = halfTaps[centre] * x[centre];
+constexpr auto paddedTaps = []
+{
+    constexpr int length = Decimator::numTaps + 1;
+    std::array<float, length> taps {};
 
-    for (int i = 0; i < centre; ++i)
-        sum += halfTaps[(std::size_t) i] * (x[i] + x[numTaps - 1 - i]);
+    for (int i = 0; i < Decimator::numTaps; ++i)
+        taps[(std::size_t) (i + 1)] = Decimator::halfTaps[(std::size_t) std::min (i, Decimator::numTaps - 1 - i)];
 
-    return sum;
+    return taps;
+}();
+
+} // namespace
+
+void Decimator::reset() noexcept
+{
+    std::fill (history.begin(), history.begin() + kept, 0.0f);
+    writeIndex = kept;
+}
+
+float Decimator::process (const std::array<float, factor>& oversampled) noexcept
+{
+    if (writeIndex + factor > (int) history.size())
+    {
+        std::copy (history.begin() + (writeIndex - kept), history.begin() + writeIndex, history.begin());
+        writeIndex = kept;
+    }
+
+    std::copy (oversampled.begin(), oversampled.end(), history.begin() + writeIndex);
+    writeIndex += factor;
+
+    const auto* x = history.data() + (writeIndex - paddedLength);
+    std::array<float, 4> sums {};
+
+    for (std::size_t i = 0; i < (std::size_t) paddedLength; i += sums.size())
+        for (std::size_t j = 0; j < sums.size(); ++j)
+            sums[j] += paddedTaps[i + j] * x[i + j];
+
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 } // namespace zantor

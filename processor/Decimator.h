@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 
 namespace zantor
 {
@@ -11,6 +10,7 @@ namespace zantor
 class Decimator
 {
 public:
+    static constexpr int factor = 8;
     static constexpr int numTaps = 31;
 
     /** The first 16 taps; the remaining 15 mirror them around the centre tap.
@@ -23,26 +23,23 @@ public:
         0.089180395f, 0.107780635f, 0.12027132f, 0.12467229f
     };
 
-    void reset() noexcept
-    {
-        history.fill (0.0f);
-        writeIndex = 0;
-    }
+    /** Forgets the history, as if only zeros had been written. */
+    void reset() noexcept;
 
-    void write (float sample) noexcept
-    {
-        history[(std::size_t) writeIndex] = sample;
-        history[(std::size_t) (writeIndex + numTaps)] = sample;
-        writeIndex = writeIndex + 1 == numTaps ? 0 : writeIndex + 1;
-    }
-
-    /** The filter's output over the 31 values written last. */
-    float decimate() const noexcept;
+    /** Appends the next eight oversampled values and returns the filter's output over
+        the 31 newest ones. */
+    float process (const std::array<float, factor>& oversampled) noexcept;
 
 private:
-    // Each value is kept twice, so the newest 31 always lie in one run from writeIndex.
-    std::array<float, 2 * numTaps> history {};
-    int writeIndex = 0;
+    // The convolution runs over 32 values (a zero tap in front of the 31) in four
+    // independent sums, which the compiler turns into vector code.
+    static constexpr int paddedLength = numTaps + 1;
+    static constexpr int kept = paddedLength - factor;
+
+    // New values are appended; when the end is reached, the newest ones move back to
+    // the start. Each output then reads one contiguous run without index wrapping.
+    std::array<float, kept + 32 * factor> history {};
+    int writeIndex = kept;
 };
 
 } // namespace zantor

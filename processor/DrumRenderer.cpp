@@ -13,11 +13,18 @@ float clampUnit (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
 float clampBipolar (float x) noexcept { return juce::jlimit (-1.0f, 1.0f, x); }
 float octaves (float modulation) noexcept { return modulation == 0.0f ? 1.0f : std::exp2 (2.0f * modulation); }
 
-float saturate (float x, float drive) noexcept
-{
-    return std::tanh (drive * x) / std::tanh (drive);
-}
 } // namespace
+
+float DrumRenderer::Saturator::process (float x, float drive) noexcept
+{
+    // The drive only moves while it glides or is modulated: keep its normalisation.
+    if (drive != lastDrive)
+    {
+        lastDrive = drive;
+        normalisation = 1.0f / std::tanh (drive);
+    }
+    return std::tanh (drive * x) * normalisation;
+}
 
 void DrumRenderer::ModulatedDecay::begin (const juce::NormalisableRange<float>* rangeToUse, float blockValue) noexcept
 {
@@ -60,7 +67,6 @@ void DrumRenderer::prepare (double newSampleRate, const RenderParameters& p, con
     filter.setResonance (0.0f);
     filter.setCutoff (800.0f);
     filter.setResonance (0.4f);
-    lastFilterCutoff = lastFilterResonance = -1.0f;
 
     const std::pair<juce::SmoothedValue<float>*, float> smoothers[] = {
         { &smoothedCutoff, p.cutoff }, { &smoothedResonance, p.resonance }, { &smoothedVolume, p.volume },
@@ -110,6 +116,40 @@ void DrumRenderer::applyBlockSettings (const RenderParameters& p) noexcept
         sequencer.steps[n] = { p.stepPitch[n], p.stepVel[n], p.stepModA[n], p.stepModB[n] };
 }
 
+bool DrumRenderer::resonanceMayBeModulated (int modAKind, int modBKind, int lfoKind) const noexcept
+{
+    const auto highest = std::max (smoothedResonance.getCurrentValue(), smoothedResonance.getTargetValue());
+    return modAKind == Kind::resonance || modBKind == Kind::resonance || lfoKind == Kind::resonance
+           || highest > LadderFilter::noiseFloorResonance;
+}
+
+void DrumRenderer::renderSilence (float* left, float* right, int numSamples, const RenderParameters& p,
+                                  int modAKind, int modBKind, double bpm) noexcept
+{
+    // Nothing can sound in this block: no step, no note, the voice is silent and the
+    // filter is at rest without a noise floor. Only the clock, the glides and the
+    // LFO move on, exactly as they would in the full loop.
+    ModulationTargets laneModulation;
+    laneModulation.add (stepModA, modAKind, 1.0f);
+    laneModulation.add (stepModB, modBKind, 1.0f);
+    const auto lfoRateHz = juce::jlimit (0.01f, 20.0f, p.lfoRate * octaves (laneModulation[Kind::lfoRate]));
+    const int lfoWave = (int) p.lfoWave;
+    const bool lfoSync = p.lfoSync > 0.5f, lfoRetrig = p.lfoRetrig > 0.5f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        clock.tick (i);
+        for (auto* smoother : { &smoothedCutoff, &smoothedResonance, &smoothedVolume, &smoothedVco1Level,
+                                &smoothedVco2Level, &smoothedPreDrive, &smoothedPostDrive })
+            smoother->getNextValue();
+        lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
+    }
+
+    juce::FloatVectorOperations::clear (left, numSamples);
+    if (right != nullptr)
+        juce::FloatVectorOperations::clear (right, numSamples);
+}
+
 void DrumRenderer::render (float* left,
                            float* right,
                            int numSamples,
@@ -149,6 +189,15 @@ void DrumRenderer::render (float* left,
     clickDecay.begin (decayRanges.clickDecay, p.clickDecay);
 
     const double bpm = clock.getBpm();
+
+    if (! clock.isActive() && numNotes == 0 && voice.isSilent() && filter.isAtRest()
+        && ! resonanceMayBeModulated (modAKind, modBKind, lfoKind))
+    {
+        renderSilence (left, right, numSamples, p, modAKind, modBKind, bpm);
+        clock.endBlock();
+        return;
+    }
+
     int nextNote = 0;
 
     for (int i = 0; i < numSamples; ++i)
@@ -197,12 +246,7 @@ void DrumRenderer::render (float* left,
         voice.clickLevel = clampUnit (p.clickLevel + m[Kind::clickLevel]);
 
         const auto cutoff = juce::jlimit (20.0f, 20000.0f, baseCutoff * octaves (m[Kind::cutoff]));
-        const auto resonance = clampUnit (smoothedResonance.getNextValue() + 0.5f * m[Kind::resonance]);
-        if (resonance != lastFilterResonance)
-        {
-            filter.setResonance (resonance);
-            lastFilterResonance = resonance;
-        }
+        filter.setResonance (clampUnit (smoothedResonance.getNextValue() + 0.5f * m[Kind::resonance]));
 
         voice.fmAmount = clampUnit (p.fmAmount + m[Kind::fmAmount]);
         voice.untz = clampBipolar (p.untz + m[Kind::untz]);
@@ -246,23 +290,18 @@ void DrumRenderer::render (float* left,
         const auto envelopeOffset = s >= 0.0f ? s * out.filterEnvelope * 8500.0f
                                               : s * out.filterEnvelope * (cutoff - 20.0f);
         const auto noiseSweep = noiseAmount > 0.0f ? std::exp2 (4.0f * noiseAmount * out.whiteNoise) : 1.0f;
-        const auto filterCutoff = juce::jlimit (20.0f, 20000.0f, envelopeOffset + cutoff * noiseSweep);
-        if (filterCutoff != lastFilterCutoff)
-        {
-            filter.setCutoff (filterCutoff);
-            lastFilterCutoff = filterCutoff;
-        }
+        filter.setCutoff (juce::jlimit (20.0f, 20000.0f, envelopeOffset + cutoff * noiseSweep));
 
         const auto pre = juce::jlimit (1.0f, 10.0f, smoothedPreDrive.getNextValue() + 4.5f * m[Kind::preDrive]);
         const auto post = juce::jlimit (1.0f, 10.0f, smoothedPostDrive.getNextValue() + 4.5f * m[Kind::postDrive]);
         const auto g = pre * p.preTrim;
-        const auto x = g > 1.01f ? saturate (out.mix, g) : g * out.mix;
+        const auto x = g > 1.01f ? preSaturator.process (out.mix, g) : g * out.mix;
 
         const auto y = filter.processSample (x);
 
         auto z = (y + out.noiseBypassed + out.clickBypassed) * volume * out.vcaGain;
         if (post > 1.01f)
-            z = saturate (z, post);
+            z = postSaturator.process (z, post);
         if (! std::isfinite (z))
             z = 0.0f;
 

@@ -77,7 +77,19 @@ private:
         float position = 0.0f;
     };
 
+    /** tanh saturation normalised so that a full-scale input stays at full scale. */
+    struct Saturator
+    {
+        float process (float x, float drive) noexcept;
+
+        float lastDrive = 0.0f;
+        float normalisation = 1.0f;
+    };
+
     void applyBlockSettings (const RenderParameters& p) noexcept;
+    bool resonanceMayBeModulated (int modAKind, int modBKind, int lfoKind) const noexcept;
+    void renderSilence (float* left, float* right, int numSamples, const RenderParameters& p,
+                        int modAKind, int modBKind, double bpm) noexcept;
 
     SequencerFlags& flags;
     SequencerClock clock;
@@ -88,7 +100,7 @@ private:
         smoothedVco2Level, smoothedPreDrive, smoothedPostDrive;
 
     float stepModA = 0.0f, stepModB = 0.0f;
-    float lastFilterCutoff = -1.0f, lastFilterResonance = -1.0f;
+    Saturator preSaturator, postSaturator;
     ModulationTargets modulation;
 };
 

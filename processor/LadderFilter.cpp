@@ -1,5 +1,7 @@
 #include "processor/LadderFilter.h"
 
+#include <algorithm>
+
 namespace zantor
 {
 
@@ -63,7 +65,18 @@ void LadderFilter::setResonance (float r) noexcept
     r = juce::jlimit (0.0f, 1.0f, r);
     const auto r2 = r * r;
     k = 0.4f * r2 * r2 + 4.0f * r;
-    noiseFloor = juce::jlimit (0.0f, 1.0f, (r - 0.9f) * 10.0f) * 0.000001f;
+    noiseFloor = juce::jlimit (0.0f, 1.0f, (r - noiseFloorResonance) * 10.0f) * 0.000001f;
+}
+
+bool LadderFilter::isAtRest() const noexcept
+{
+    auto isZero = [] (const std::array<float, 4>& states)
+    {
+        return std::all_of (states.begin(), states.end(), [] (float v) { return v == 0.0f; });
+    };
+
+    return noiseFloor == 0.0f && previousInput == 0.0f && hpLow == 0.0f && hpBand == 0.0f
+           && isZero (stageInput) && isZero (stageOutput);
 }
 
 float LadderFilter::processSample (float x) noexcept

@@ -25,7 +25,13 @@ public:
 
     float processSample (float x) noexcept;
 
+    /** True while silent input would leave it silent: no state and no noise floor. */
+    bool isAtRest() const noexcept;
+
     bool highPass = false;
+
+    /** Above this resonance the low-pass adds its noise floor. */
+    static constexpr float noiseFloorResonance = 0.9f;
 
 private:
     float processHighPass (float x) noexcept;

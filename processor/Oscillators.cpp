@@ -1,101 +1,102 @@
 #include "processor/Oscillators.h"
 
+#include <algorithm>
+
 namespace zantor
 {
 
-namespace
+OscillatorTables::OscillatorTables()
 {
+    constexpr auto step = 1.0 / numPieces;
+    std::array<double, numPieces + 1> values {}, slopes {};
 
-constexpr int maxTriangleHarmonic = 31;
-constexpr int numTriangleHarmonics = (maxTriangleHarmonic + 1) / 2; // odd ones only
-constexpr int triangleTableSize = 512;
-
-/** Every partial sum of the additive triangle (1, 2, ... 16 odd harmonics) as 512
-    cubic pieces over one period. Each piece is the Hermite fit of the exact sum
-    and its slope at both ends, which keeps it within 2e-7 of the direct sum and
-    costs one polynomial instead of up to 16 sines per oversampled step. */
-class TriangleTables
-{
-public:
-    TriangleTables()
+    auto fitPieces = [&] (int table)
     {
-        std::array<double, triangleTableSize + 1> values {}, slopes {};
-        constexpr auto step = 1.0 / triangleTableSize;
-
-        for (int harmonic = 0; harmonic < numTriangleHarmonics; ++harmonic)
+        for (int i = 0; i < numPieces; ++i)
         {
-            const auto k = 2 * harmonic + 1;
-            const auto sign = harmonic % 2 == 0 ? 1.0 : -1.0;
-            const auto weight = k <= 9 ? 1.0 : 0.72;
-            const auto amplitude = sign * weight / (k * k) * 0.8105694;
-            const auto radiansPerPhase = juce::MathConstants<double>::twoPi * k;
-
-            for (int i = 0; i <= triangleTableSize; ++i)
-            {
-                const auto angle = radiansPerPhase * i * step;
-                values[(size_t) i] += amplitude * std::sin (angle);
-                slopes[(size_t) i] += amplitude * radiansPerPhase * std::cos (angle) * step;
-            }
-
-            for (int i = 0; i < triangleTableSize; ++i)
-            {
-                const auto y0 = values[(size_t) i], y1 = values[(size_t) i + 1];
-                const auto d0 = slopes[(size_t) i], d1 = slopes[(size_t) i + 1];
-                pieces[(size_t) harmonic][(size_t) i] = { (float) y0,
-                                                          (float) d0,
-                                                          (float) (3.0 * (y1 - y0) - 2.0 * d0 - d1),
-                                                          (float) (2.0 * (y0 - y1) + d0 + d1) };
-            }
+            const auto y0 = values[(size_t) i], y1 = values[(size_t) i + 1];
+            const auto d0 = slopes[(size_t) i], d1 = slopes[(size_t) i + 1];
+            pieces[(size_t) table][(size_t) i] = { (float) y0,
+                                                   (float) d0,
+                                                   (float) (3.0 * (y1 - y0) - 2.0 * d0 - d1),
+                                                   (float) (2.0 * (y0 - y1) + d0 + d1) };
         }
-    }
+    };
 
-    float evaluate (int numHarmonics, float phase) const noexcept
+    // Adds one harmonic to values and slopes (the slope per piece, not per period).
+    auto addHarmonic = [&] (int k, double amplitude)
     {
-        const auto position = phase * (float) triangleTableSize;
-        const auto index = juce::jlimit (0, triangleTableSize - 1, (int) position);
-        const auto t = position - (float) index;
-        const auto& c = pieces[(size_t) numHarmonics - 1][(size_t) index];
-        return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+        const auto radiansPerPhase = juce::MathConstants<double>::twoPi * k;
+
+        for (int i = 0; i <= numPieces; ++i)
+        {
+            const auto angle = radiansPerPhase * i * step;
+            values[(size_t) i] += amplitude * std::sin (angle);
+            slopes[(size_t) i] += amplitude * radiansPerPhase * std::cos (angle) * step;
+        }
+    };
+
+    addHarmonic (1, 1.0);
+    fitPieces (0);
+    values.fill (0.0);
+    slopes.fill (0.0);
+
+    for (int table = 1; table <= numTriangleTables; ++table)
+    {
+        const auto k = 2 * table - 1;
+        const auto sign = table % 2 == 1 ? 1.0 : -1.0;
+        const auto weight = k <= 9 ? 1.0 : 0.72;
+        addHarmonic (k, sign * weight / (k * k) * 0.8105694);
+        fitPieces (table);
     }
-
-private:
-    std::array<std::array<std::array<float, 4>, triangleTableSize>, numTriangleHarmonics> pieces;
-};
-
-const TriangleTables triangleTables;
-
-constexpr std::array<float, 6> metalRatios { 1.0f, 1.3024f, 1.4015f, 1.5381f, 1.6704f, 1.9218f };
-
-} // namespace
-
-float additiveTriangle (float phase, float dt) noexcept
-{
-    const auto highestHarmonic = std::min ((int) (0.5f / std::max (dt, 1.0e-9f)), maxTriangleHarmonic);
-    const auto numHarmonics = (highestHarmonic + 1) / 2;
-
-    if (numHarmonics == 0)
-        return 0.0f;
-
-    return triangleTables.evaluate (numHarmonics, phase);
 }
 
-float MetalOscillator::process (float dt) noexcept
+const OscillatorTables oscillatorTables;
+
+void MetalOscillator::process (float dt, float* output, int numSteps) noexcept
 {
-    auto sum = 0.0f;
+    std::fill (output, output + numSteps, 0.0f);
 
     for (size_t i = 0; i < phases.size(); ++i)
     {
-        const auto increment = dt * metalRatios[i];
-        auto phase = phases[i] + increment;
+        const auto increment = dt * ratios[i];
+        const auto blepIncrement = juce::jlimit (0.0f, 0.5f, increment);
+        auto phase = phases[i];
 
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        // Most of the time a square stays inside one half of its period, more than the
+        // correction width away from both edges, for the whole block: then it is flat.
+        const auto first = phase + increment;
+        const auto last = phase + (float) numSteps * increment;
+        const auto halfStart = first < 0.5f ? 0.0f : 0.5f;
+
+        if (first >= halfStart + blepIncrement && last <= halfStart + 0.5f - blepIncrement)
+        {
+            const auto level = halfStart == 0.0f ? 1.0f : -1.0f;
+
+            for (int step = 0; step < numSteps; ++step)
+            {
+                phase += increment;
+                output[step] += level;
+            }
+        }
+        else
+        {
+            for (int step = 0; step < numSteps; ++step)
+            {
+                phase += increment;
+
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+
+                output[step] += polyBlepSquare (phase, blepIncrement);
+            }
+        }
 
         phases[i] = phase;
-        sum += polyBlepSquare (phase, juce::jlimit (0.0f, 0.5f, increment));
     }
 
-    return sum * 0.33333334f;
+    for (int step = 0; step < numSteps; ++step)
+        output[step] *= 0.33333334f;
 }
 
 } // namespace zantor

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace zantor
 {
@@ -33,17 +34,70 @@ inline float polyBlep (float t, float dt) noexcept
 /** A band-limited square: +1 in the first half of the period, -1 in the second. */
 inline float polyBlepSquare (float phase, float dt) noexcept
 {
+    const auto naive = phase < 0.5f ? 1.0f : -1.0f;
+
+    // Most samples lie more than dt away from both edges, where nothing is corrected.
+    const auto intoHalf = phase < 0.5f ? phase : phase - 0.5f;
+
+    if (intoHalf >= dt && intoHalf <= 0.5f - dt)
+        return naive;
+
     auto halfwayPhase = phase + 0.5f;
 
     if (halfwayPhase >= 1.0f)
         halfwayPhase -= 1.0f;
 
-    return (phase < 0.5f ? 1.0f : -1.0f) + polyBlep (phase, dt) - polyBlep (halfwayPhase, dt);
+    return naive + polyBlep (phase, dt) - polyBlep (halfwayPhase, dt);
 }
+
+/** One period of the sine and of each partial sum of the additive triangle (1 to 16
+    odd harmonics), as 512 cubic pieces. Each piece is the Hermite fit of the exact
+    value and slope at its ends, within 2e-7 of the direct sum: one polynomial
+    instead of up to 16 sines per oversampled step. */
+class OscillatorTables
+{
+public:
+    static constexpr int maxTriangleHarmonic = 31;
+    static constexpr int numTriangleTables = (maxTriangleHarmonic + 1) / 2; // odd harmonics only
+
+    OscillatorTables();
+
+    /** sin (2 pi phase), phase 0..1. */
+    float sine (float phase) const noexcept  { return evaluate (0, phase); }
+
+    /** The triangle's first numOddHarmonics odd harmonics (1..16), phase 0..1. */
+    float triangle (int numOddHarmonics, float phase) const noexcept  { return evaluate (numOddHarmonics, phase); }
+
+private:
+    static constexpr int numPieces = 512;
+
+    float evaluate (int table, float phase) const noexcept
+    {
+        const auto position = phase * (float) numPieces;
+        const auto index = (int) position;
+        const auto t = position - (float) index;
+        // The mask folds a phase of exactly 1 onto the start of the period.
+        const auto& c = pieces[(std::size_t) table][(std::size_t) (index & (numPieces - 1))];
+        return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+    }
+
+    std::array<std::array<std::array<float, 4>, numPieces>, numTriangleTables + 1> pieces;
+};
+
+extern const OscillatorTables oscillatorTables;
 
 /** The additive triangle: odd harmonics up to the lower of 31 and the oversampled
     Nyquist frequency, those above the 9th softened. */
-float additiveTriangle (float phase, float dt) noexcept;
+inline float additiveTriangle (float phase, float dt) noexcept
+{
+    // Below 1/64 all of them fit, and the division is not needed.
+    if (dt < 1.0f / 64.0f)
+        return oscillatorTables.triangle (OscillatorTables::numTriangleTables, phase);
+
+    const auto highestHarmonic = std::min ((int) (0.5f / dt), OscillatorTables::maxTriangleHarmonic);
+    const auto numOddHarmonics = (highestHarmonic + 1) / 2;
+    return numOddHarmonics > 0 ? oscillatorTables.triangle (numOddHarmonics, phase) : 0.0f;
+}
 
 /** One oscillator sample. Waves: 0 square, 1 triangle, 2 and 3 sine. The increment
     may be negative (a phase running backwards); only its size matters. */
@@ -55,7 +109,7 @@ inline float oscillatorWaveform (int wave, float phase, float increment) noexcep
     {
         case 0:  return polyBlepSquare (phase, juce::jlimit (0.0f, 0.5f, dt));
         case 1:  return additiveTriangle (phase, dt);
-        default: return std::sin (juce::MathConstants<float>::twoPi * phase);
+        default: return oscillatorTables.sine (phase);
     }
 }
 
@@ -65,10 +119,12 @@ class MetalOscillator
 public:
     void reset() noexcept  { phases.fill (0.0f); }
 
-    /** Advances all six squares; dt is the increment of the lowest one. */
-    float process (float dt) noexcept;
+    /** Renders numSteps steps at one increment, dt, that of the lowest square. */
+    void process (float dt, float* output, int numSteps) noexcept;
 
 private:
+    static constexpr std::array<float, 6> ratios { 1.0f, 1.3024f, 1.4015f, 1.5381f, 1.6704f, 1.9218f };
+
     std::array<float, 6> phases {};
 };
 

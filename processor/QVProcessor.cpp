@@ -19,6 +19,8 @@ QVProcessor::QVProcessor()
 {
     renderer.setConstructionTime (juce::Time::getMillisecondCounterHiRes());
 
+    buildCcMap();
+
     // The untouched tree, restored by the Init preset and compared against for the modified mark.
     defaultState = parameters.copyState();
 
@@ -87,7 +89,11 @@ void QVProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             continue;
 
         const auto status = data[0] & 0xf0;
-        if (status == 0x90 && data[2] > 0 && numNotes < zantor::maxNotesPerBlock)
+
+        // Controllers act at once, before this block's parameters are read, whatever their position.
+        if (status == 0xb0)
+            handleMidiController (data[1] & 0x7f, data[2] & 0x7f, (data[0] & 0x0f) + 1);
+        else if (status == 0x90 && data[2] > 0 && numNotes < zantor::maxNotesPerBlock)
             notes[(size_t) numNotes++] = { juce::jlimit (0, numSamples - 1, metadata.samplePosition), data[1] & 0x7f, (float) data[2] / 127.0f };
     }
 
@@ -180,18 +186,21 @@ void QVProcessor::parameterChanged (const juce::String& parameterID, float newVa
         stoppedByUser = newValue < 0.5f;
         joinPending = false;
         joinTargetStep = -1;
-        internalRunning = false;
 
+        // Switched on while the host is stopped, an internal run already started (by the
+        // start control, which switches seqRun on afterwards) keeps running.
         if (newValue >= 0.5f)
         {
             if (hostPlaying)
             {
+                internalRunning = false;
                 joinPending = hostPositionValid.load();
                 startRequested = true;
             }
         }
         else
         {
+            internalRunning = false;
             startRequested = false;
         }
         return;

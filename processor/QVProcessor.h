@@ -2,8 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ControllerMap.h"
 #include "processor/DrumRenderer.h"
 #include "processor/SequencerFlags.h"
+#include "processor/UndoHistory.h"
 
 /** The plug-in: one per instance. It owns the parameter tree and answers the host;
     the sound, the sequencer and the state logic live in plain classes it owns. */
@@ -57,12 +59,29 @@ public:
     // State, presets and host programs: QVProcessorState.cpp
 
     // Undo history and step clipboard: QVProcessorUndo.cpp
+    void beginUndoStep (const juce::StringArray& paramIDs);
+    void commitUndoStep();
+    void commitUndoStepFor (const juce::String& paramID);
+    void performUndoableEdit (const juce::StringArray& paramIDs, std::function<void()> action);
+    bool undo();
+    void clearUndoHistory();
+    zantor::UndoSnapshot captureUndoSnapshot();
+    bool copyStepValue (const juce::String& paramID);
+    bool pasteStepValue (const juce::String& paramID);
 
     // MIDI controllers and sequencer control: QVProcessorMidi.cpp
+    void handleMidiController (int controller, int value, int channel);
+    void requestSequencerStart();
+    void setSequencerRunning (bool run, bool updateParameter);
+    void cancelPendingStart() noexcept;
+    bool setChainMode (bool on) noexcept;
+    void setSequencerPage (int page);
+    void initialisePageB();
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void buildCcMap();
 
     juce::AudioProcessorValueTreeState parameters;
     zantor::DrumRenderer renderer { *this };
@@ -78,6 +97,14 @@ private:
     int currentProgram = 0;
 
     int editorWidth = 0, editorHeight = 0;
+
+    zantor::UndoHistory undoHistory;
+    juce::String stepClipboardId;
+    float stepClipboardValue = 0.0f;
+
+    // Resolved once in the constructor: the audio thread never looks a parameter up by name.
+    zantor::ControllerMap ccMap;
+    juce::RangedAudioParameter* seqRunParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVProcessor)
 };

@@ -1,12 +1,15 @@
 #include "processor/Voice.h"
 
+#include <cstring>
+
 namespace zantor
 {
 
 namespace
 {
 
-constexpr int oversampling = 8;
+constexpr int oversampling = Decimator::factor;
+constexpr int metalWave = 2;
 constexpr float soundingThreshold = 0.0001f;
 constexpr float vcaSilence = 0.000001f;
 constexpr float untzThreshold = 0.0001f;
@@ -25,6 +28,26 @@ float wrapPhase (float phase) noexcept
         phase += 1.0f;
 
     return phase;
+}
+
+/** 2^x for the pitch terms, from an exact power of two and a polynomial for the
+    fraction: within 2e-7 of std::exp2 at a fraction of its cost. x is held within
+    the normal float range (a NaN gives the bottom of it). */
+float exp2Pitch (float x) noexcept
+{
+    x = x > -126.0f ? (x < 127.0f ? x : 127.0f) : -126.0f;
+
+    auto whole = (int) x;
+
+    if (x < (float) whole)
+        --whole;
+
+    const auto f = x - (float) whole;
+    const auto fraction = 0.99999994f + f * (0.693153083f + f * (0.240153626f + f * (0.0558263138f + f * (0.00898934714f + f * 0.0018775739f))));
+    const auto bits = (juce::uint32) (whole + 127) << 23;
+    float power;
+    std::memcpy (&power, &bits, sizeof (power));
+    return fraction * power;
 }
 
 /** Like jlimit, but a NaN comes out as the lower limit, so nothing non-finite
@@ -172,14 +195,24 @@ VoiceOutput Voice::renderOscillators() noexcept
     fmSmoother.setTargetValue (fmAmount);
     const auto fmDepth = fmSmoother.getNextValue() * f2;
 
+    // One instance of the oscillator core per pair of waves, so the inner loop does not
+    // branch on them. Unknown wave numbers play a sine, as oscillatorWaveform does.
+    using OscillatorCore = float (Voice::*) (float, float, float) noexcept;
+    static constexpr OscillatorCore cores[4][3] {
+        { &Voice::renderOscillatorCore<0, 0>, &Voice::renderOscillatorCore<0, 1>, &Voice::renderOscillatorCore<0, 2> },
+        { &Voice::renderOscillatorCore<1, 0>, &Voice::renderOscillatorCore<1, 1>, &Voice::renderOscillatorCore<1, 2> },
+        { &Voice::renderOscillatorCore<2, 0>, &Voice::renderOscillatorCore<2, 1>, &Voice::renderOscillatorCore<2, 2> },
+        { &Voice::renderOscillatorCore<3, 0>, &Voice::renderOscillatorCore<3, 1>, &Voice::renderOscillatorCore<3, 2> }
+    };
+    const auto core = cores[vco1Wave >= 0 && vco1Wave <= 3 ? vco1Wave : 3][vco2Wave >= 0 && vco2Wave <= 2 ? vco2Wave : 2];
+
     // The pitch terms are constant over the eight oversampled steps of this sample.
-    renderOscillatorCore (f1 * std::exp2 ((pitchMod + vco1PitchMod + e1 * vco1EgAmt * velocity) / 12.0f),
-                          f2 * std::exp2 ((pitchMod + vco2PitchMod + e2 * vco2EgAmt * velocity) / 12.0f),
+    const auto oscillators = (this->*core) (f1 * exp2Pitch ((pitchMod + vco1PitchMod + e1 * vco1EgAmt * velocity) / 12.0f),
+                          f2 * exp2Pitch ((pitchMod + vco2PitchMod + e2 * vco2EgAmt * velocity) / 12.0f),
                           fmDepth);
 
     out.whiteNoise = random.nextWhite();
     const auto noise = renderNoise (out.whiteNoise) * noiseLevel * noiseEnvelope.advance();
-    const auto oscillators = decimator.decimate();
     const auto click = renderClick();
 
     out.noiseBypassed = noiseBypassesFilter ? noise : 0.0f;
@@ -189,39 +222,44 @@ VoiceOutput Voice::renderOscillators() noexcept
     return out;
 }
 
-void Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, float fmDepth) noexcept
+template <int wave1, int wave2>
+float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, float fmDepth) noexcept
 {
     const auto oversampledRate = (float) (oversampling * sampleRate);
     const auto nyquist = 0.5f * oversampledRate;
     const auto incrementPerHz = 1.0f / oversampledRate;
 
     const auto i1 = clampFrequency (vco1Frequency, 0.0f, nyquist) * incrementPerHz;
-    const auto vco2Base = clampFrequency (vco2Frequency, 0.0f, nyquist);
-    const auto fmHz = 2.0f * fmDepth;
+    const auto i2Base = clampFrequency (vco2Frequency, 0.0f, nyquist) * incrementPerHz;
+    const auto i2PerVco1 = 2.0f * fmDepth * incrementPerHz;
 
-    const auto wave1 = vco1Wave;
-    const auto wave2 = vco2Wave;
     const auto sync = hardSync;
     const auto level1 = vco1Level;
     const auto level2 = vco2Level;
     auto phase1 = vco1Phase;
     auto direction = vco1Direction;
     auto phase2 = vco2Phase;
+    std::array<float, Decimator::factor> oversampled;
 
-    for (int step = 0; step < oversampling; ++step)
+    // Metal's increment is fixed for the sample and it gives no sync events, so it
+    // renders all eight steps at once.
+    if constexpr (wave1 == metalWave)
+        metal.process (i1, oversampled.data(), (int) oversampled.size());
+
+    for (auto& sample : oversampled)
     {
         float g;
         auto syncEvent = false;
         auto syncFraction = 1.0f;
 
-        if (wave1 == 2)
+        if constexpr (wave1 == metalWave)
         {
-            g = metal.process (i1);
+            g = sample;
         }
         else
         {
             // A triangle core: the phase runs up to 1 and back down to 0. The top of each
-            // sweep is VCO 1's sync point; j is the part of the step taken before it.
+            // sweep is VCO 1's sync point; the sync fraction is the part of the step before it.
             auto p = phase1 + i1 * direction;
 
             if (p >= 1.0f)
@@ -245,7 +283,8 @@ void Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, floa
             g = oscillatorWaveform (wave1, p, i1 * direction) * direction;
         }
 
-        const auto i2 = clampFrequency (vco2Base + fmHz * g, -nyquist, nyquist) * incrementPerHz;
+        // Through-zero FM from VCO 1, limited to the oversampled Nyquist frequency either way.
+        const auto i2 = clampFrequency (i2Base + i2PerVco1 * g, -0.5f, 0.5f);
         float h;
 
         if (sync && syncEvent)
@@ -265,12 +304,13 @@ void Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, floa
             h = oscillatorWaveform (wave2, phase2, i2);
         }
 
-        decimator.write (h * level2 + g * level1);
+        sample = h * level2 + g * level1;
     }
 
     vco1Phase = phase1;
     vco1Direction = direction;
     vco2Phase = phase2;
+    return decimator.process (oversampled);
 }
 
 float Voice::renderNoise (float white) noexcept

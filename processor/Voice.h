@@ -45,6 +45,9 @@ public:
     VoiceOutput renderOscillators() noexcept;
 
     bool isSounding() const noexcept;
+
+    /** Idle and with the VCA closed: its output is exact silence until the next note. */
+    bool isSilent() const noexcept { return ! isSounding() && vcaOut == 0.0f; }
     float getNote() const noexcept                   { return note; }
     float getVelocity() const noexcept               { return velocity; }
     float getVco1TargetFrequency() const noexcept    { return vco1TargetFrequency; }
@@ -75,7 +78,8 @@ public:
     EnvelopeStage vco1PitchEnvelope, vco2PitchEnvelope, amplitudeEnvelope, filterEnvelope, noiseEnvelope;
 
 private:
-    void renderOscillatorCore (float vco1Frequency, float vco2Frequency, float fmDepth) noexcept;
+    template <int wave1, int wave2>
+    float renderOscillatorCore (float vco1Frequency, float vco2Frequency, float fmDepth) noexcept;
     float renderNoise (float white) noexcept;
     float renderClick() noexcept;
     float followVca (float target) noexcept;

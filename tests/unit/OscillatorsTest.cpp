@@ -4,16 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <numeric>
 #include <vector>
 
 namespace
 {
 
-// The additive triangle summed term by term, in double precision.
-double directTriangle (double phase, double dt)
+// The additive triangle summed term by term in double precision (the harmonic count as
+// the oscillator finds it, in float).
+double directTriangle (float phase, float dt)
 {
-    const auto highest = std::min ((int) (0.5 / std::max (dt, 1.0e-9)), 31);
+    const auto highest = std::min ((int) (0.5f / std::max (dt, 1.0e-9f)), 31);
     auto sum = 0.0;
     auto sign = 1.0;
 
@@ -31,14 +33,18 @@ double directTriangle (double phase, double dt)
 double decimatorGain (double cyclesPerStep)
 {
     zantor::Decimator decimator;
+    std::array<float, zantor::Decimator::factor> block;
     auto peak = 0.0;
 
-    for (int n = 0; n < 8 * 4000; ++n)
+    for (int n = 0; n < 4000; ++n)
     {
-        decimator.write ((float) std::sin (juce::MathConstants<double>::twoPi * cyclesPerStep * n));
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = (float) std::sin (juce::MathConstants<double>::twoPi * cyclesPerStep * (double) (n * 8 + (int) i));
 
-        if (n > 8 * 100)
-            peak = std::max (peak, (double) std::abs (decimator.decimate()));
+        const auto out = decimator.process (block);
+
+        if (n > 100)
+            peak = std::max (peak, (double) std::abs (out));
     }
 
     return peak;
@@ -70,8 +76,9 @@ TEST (Oscillators, TriangleStaysWithinOneMillionthOfTheDirectSum)
 
 TEST (Oscillators, TriangleReachesItsPeaksAndLimitsItsHarmonics)
 {
-    EXPECT_NEAR (zantor::oscillatorWaveform (1, 0.25f, 1.0e-4f), 0.99, 0.01);
-    EXPECT_NEAR (zantor::oscillatorWaveform (1, 0.75f, 1.0e-4f), -0.99, 0.01);
+    // 16 harmonics, those above the 9th at 0.72, reach 0.979 instead of 1.
+    EXPECT_NEAR (zantor::oscillatorWaveform (1, 0.25f, 1.0e-4f), 0.9796, 0.001);
+    EXPECT_NEAR (zantor::oscillatorWaveform (1, 0.75f, 1.0e-4f), -0.9796, 0.001);
 
     // A single harmonic once the third is above the oversampled Nyquist frequency.
     EXPECT_NEAR (zantor::oscillatorWaveform (1, 0.1f, 0.2f), 0.8105694 * std::sin (0.2 * juce::MathConstants<double>::pi), 1.0e-6);
@@ -79,12 +86,18 @@ TEST (Oscillators, TriangleReachesItsPeaksAndLimitsItsHarmonics)
 
 TEST (Oscillators, SineAndSquareWaves)
 {
-    for (auto phase : { 0.0f, 0.1f, 0.37f, 0.5f, 0.83f })
+    auto worstSine = 0.0;
+
+    for (int i = 0; i <= 20000; ++i)
     {
-        const auto sine = std::sin (juce::MathConstants<float>::twoPi * phase);
-        EXPECT_FLOAT_EQ (zantor::oscillatorWaveform (2, phase, 0.01f), sine);
-        EXPECT_FLOAT_EQ (zantor::oscillatorWaveform (3, phase, -0.01f), sine);
+        const auto phase = (float) i / 20000.0f;
+        const auto sine = std::sin (juce::MathConstants<double>::twoPi * phase);
+
+        for (auto wave : { 2, 3 })
+            worstSine = std::max (worstSine, std::abs (zantor::oscillatorWaveform (wave, phase, 0.01f) - sine));
     }
+
+    EXPECT_LT (worstSine, 1.0e-6);
 
     struct Case { float phase, dt, expected; };
 
@@ -97,24 +110,58 @@ TEST (Oscillators, SineAndSquareWaves)
         EXPECT_NEAR (zantor::polyBlepSquare (c.phase, c.dt), c.expected, 1.0e-6) << c.phase << " " << c.dt;
 }
 
-TEST (Oscillators, MetalRestartsFromItsResetPhases)
+// The six squares summed step by step as written: the reference for the block renderer.
+std::vector<float> directMetal (float dt, int numSteps)
 {
-    zantor::MetalOscillator metal;
-    std::vector<float> first, second;
+    const std::array<float, 6> ratios { 1.0f, 1.3024f, 1.4015f, 1.5381f, 1.6704f, 1.9218f };
+    std::array<float, 6> phases {};
+    std::vector<float> out;
 
-    for (int i = 0; i < 500; ++i)
-        first.push_back (metal.process (0.003f));
+    for (int step = 0; step < numSteps; ++step)
+    {
+        auto sum = 0.0f;
 
-    metal.reset();
+        for (size_t i = 0; i < phases.size(); ++i)
+        {
+            phases[i] += dt * ratios[i];
 
-    for (int i = 0; i < 500; ++i)
-        second.push_back (metal.process (0.003f));
+            if (phases[i] >= 1.0f)
+                phases[i] -= 1.0f;
 
-    EXPECT_EQ (first, second);
+            sum += zantor::polyBlepSquare (phases[i], juce::jlimit (0.0f, 0.5f, dt * ratios[i]));
+        }
 
-    // Six squares scaled by a third, so the sum stays within 2.
-    for (auto v : first)
-        EXPECT_LE (std::abs (v), 2.0f + 1.0e-6f);
+        out.push_back (sum * 0.33333334f);
+    }
+
+    return out;
+}
+
+TEST (Oscillators, MetalMatchesSixSquaresAndRestartsFromItsReset)
+{
+    for (auto dt : { 0.0003f, 0.004f, 0.03f, 0.2f, 0.5f })
+    {
+        const auto expected = directMetal (dt, 8000);
+        zantor::MetalOscillator metal;
+        std::vector<float> rendered (expected.size());
+
+        for (size_t i = 0; i < rendered.size(); i += 8)
+            metal.process (dt, rendered.data() + i, 8);
+
+        auto worst = 0.0f;
+
+        for (size_t i = 0; i < rendered.size(); ++i)
+            worst = std::max (worst, std::abs (rendered[i] - expected[i]));
+
+        EXPECT_LT (worst, 1.0e-4f) << dt;
+
+        metal.reset();
+        std::array<float, 8> restarted;
+        metal.process (dt, restarted.data(), (int) restarted.size());
+
+        for (size_t i = 0; i < restarted.size(); ++i)
+            EXPECT_FLOAT_EQ (restarted[i], expected[i]) << dt;
+    }
 }
 
 TEST (Decimator, TapsSumToOneAndStopAboveTheHostNyquist)
@@ -124,14 +171,17 @@ TEST (Decimator, TapsSumToOneAndStopAboveTheHostNyquist)
     EXPECT_NEAR (sum, 1.0, 1.0e-6);
 
     zantor::Decimator decimator;
+    std::array<float, zantor::Decimator::factor> ones, zeros {};
+    ones.fill (1.0f);
 
-    for (int i = 0; i < zantor::Decimator::numTaps; ++i)
-        decimator.write (1.0f);
+    for (int i = 0; i < 4; ++i)
+        decimator.process (ones);
 
-    EXPECT_NEAR (decimator.decimate(), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (decimator.process (ones), 1.0f, 1.0e-6f);
 
+    // After a reset the history is silent: the first block alone makes the output.
     decimator.reset();
-    EXPECT_EQ (decimator.decimate(), 0.0f);
+    EXPECT_EQ (decimator.process (zeros), 0.0f);
 
     // In cycles per oversampled step: the host rate's Nyquist frequency is 1/16.
     EXPECT_NEAR (decimatorGain (1.0 / 160.0), 1.0, 0.02);

@@ -1,0 +1,144 @@
+// Render cost of one instance at 48 kHz stereo with the sequencer running at 120 BPM.
+//
+//   zantor_bench                         Google Benchmark timings: ns per output sample,
+//                                        real-time factor and share of one core
+//   zantor_bench --render PATCH SECONDS  renders a fixed length and exits, for
+//                                        valgrind --tool=callgrind (PATCH: busy, worst, idle)
+
+#include "processor/QVProcessor.h"
+#include "../tests/unit/TestPlayHead.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <iostream>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+enum class Patch
+{
+    busy,
+    worst,
+    idle
+};
+
+/** One instance with a patch, a running host transport and notes from its sequencer. */
+struct Session
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    QVProcessor processor;
+    TestPlayHead playHead;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+
+    Session (Patch patch, int blockSize) : buffer (2, blockSize)
+    {
+        playHead.sampleRate = sampleRate;
+        playHead.bpm = 120.0;
+        processor.setPlayHead (&playHead);
+        processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+
+        if (patch != Patch::idle)
+            applyPatch (patch);
+
+        processor.prepareToPlay (sampleRate, blockSize);
+        renderBlock(); // the first block comes with the host stopped, as in a DAW
+        playHead.playing = patch != Patch::idle;
+    }
+
+    void set (const char* id, float value)
+    {
+        auto* p = processor.getParameterTree().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    void applyPatch (Patch patch)
+    {
+        const std::pair<const char*, float> busy[] = {
+            { "vco1Wave", 0.0f }, { "vco2Wave", 2.0f }, { "fmAmount", 0.35f }, { "hardSync", 1.0f },
+            { "vco2Level", 0.5f }, { "noiseLevel", 0.3f }, { "clickLevel", 0.6f }, { "resonance", 0.7f },
+            { "preDrive", 3.0f }, { "postDrive", 2.0f }, { "vcaDecay", 0.5f }, { "vcfEgAmt", 0.5f },
+            { "vco1EgAmt", 12.0f }, { "lfoDest", 1.0f }, { "lfoAmt", 0.4f }, { "lfoRate", 3.0f },
+            { "modADest", 13.0f }, { "modBDest", 20.0f }, { "noiseColor", -0.4f },
+        };
+        for (auto [id, value] : busy)
+            set (id, value);
+
+        for (int n = 0; n < 16; ++n)
+        {
+            set (("stepModA" + juce::String (n)).toRawUTF8(), (float) (n % 5) / 4.0f);
+            set (("stepModB" + juce::String (n)).toRawUTF8(), (float) (n % 3) / 2.0f);
+        }
+
+        if (patch == Patch::worst)
+        {
+            // A low triangle uses all of its harmonics.
+            set ("vco1Wave", 2.0f);
+            set ("vco2Wave", 1.0f);
+            set ("vco2Freq", 30.0f);
+            set ("seqPitchMod", 1.0f);
+        }
+    }
+
+    void renderBlock()
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        playHead.advance (buffer.getNumSamples());
+    }
+};
+
+void renderCost (benchmark::State& state, Patch patch)
+{
+    const int blockSize = (int) state.range (0);
+    Session session (patch, blockSize);
+
+    for (auto _ : state)
+    {
+        session.renderBlock();
+        benchmark::DoNotOptimize (session.buffer.getReadPointer (0));
+    }
+
+    const auto samples = (double) blockSize;
+    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["core_share"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK_CAPTURE (renderCost, busy, Patch::busy)->Arg (128)->Arg (512);
+BENCHMARK_CAPTURE (renderCost, worst, Patch::worst)->Arg (128)->Arg (512);
+BENCHMARK_CAPTURE (renderCost, idle, Patch::idle)->Arg (128)->Arg (512);
+
+int renderFixedLength (const char* patchName, double seconds)
+{
+    const auto patch = std::strcmp (patchName, "worst") == 0 ? Patch::worst
+                     : std::strcmp (patchName, "idle") == 0  ? Patch::idle
+                                                              : Patch::busy;
+    constexpr int blockSize = 128;
+    Session session (patch, blockSize);
+    const auto blocks = (int) (seconds * sampleRate / blockSize);
+
+    float peak = 0.0f;
+    for (int b = 0; b < blocks; ++b)
+    {
+        session.renderBlock();
+        peak = std::max (peak, session.buffer.getMagnitude (0, blockSize));
+    }
+
+    std::cout << patchName << ": rendered " << blocks * blockSize << " samples, peak " << peak << "\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp (argv[1], "--render") == 0)
+        return renderFixedLength (argv[2], std::atof (argv[3]));
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
