@@ -1,5 +1,6 @@
 #include "processor/DrumRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zantor
@@ -14,17 +15,6 @@ float clampBipolar (float x) noexcept { return juce::jlimit (-1.0f, 1.0f, x); }
 float octaves (float modulation) noexcept { return modulation == 0.0f ? 1.0f : std::exp2 (2.0f * modulation); }
 
 } // namespace
-
-float DrumRenderer::Saturator::process (float x, float drive) noexcept
-{
-    // The drive only moves while it glides or is modulated: keep its normalisation.
-    if (drive != lastDrive)
-    {
-        lastDrive = drive;
-        normalisation = 1.0f / std::tanh (drive);
-    }
-    return std::tanh (drive * x) * normalisation;
-}
 
 void DrumRenderer::ModulatedDecay::begin (const juce::NormalisableRange<float>* rangeToUse, float blockValue) noexcept
 {
@@ -150,6 +140,58 @@ void DrumRenderer::renderSilence (float* left, float* right, int numSamples, con
         juce::FloatVectorOperations::clear (right, numSamples);
 }
 
+bool DrumRenderer::isVoiceSetting (int kind) noexcept
+{
+    switch (kind)
+    {
+        case Kind::pitch: case Kind::vco1Pitch: case Kind::vco2Pitch: case Kind::vco1PitchEg: case Kind::vco2PitchEg:
+        case Kind::clickTune: case Kind::clickLevel: case Kind::fmAmount: case Kind::untz: case Kind::vcaEg:
+        case Kind::noise: case Kind::noiseColor: case Kind::vcfDecay: case Kind::vcaDecay: case Kind::vcoDecay:
+        case Kind::vco2Decay: case Kind::noiseDecay: case Kind::clickDecay:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DrumRenderer::applyUnmodulated (const RenderParameters& p) noexcept
+{
+    voice.pitchMod = voice.vco1PitchMod = voice.vco2PitchMod = 0.0f;
+    for (const int kind : { Kind::vco1PitchEg, Kind::vco2PitchEg, Kind::clickTune, Kind::clickLevel, Kind::fmAmount,
+                            Kind::untz, Kind::vcaEg, Kind::noise, Kind::noiseColor, Kind::vcfDecay, Kind::vcaDecay,
+                            Kind::vcoDecay, Kind::vco2Decay })
+        applyModulation (kind, 0.0f, p);
+}
+
+void DrumRenderer::applyModulation (int kind, float m, const RenderParameters& p) noexcept
+{
+    switch (kind)
+    {
+        case Kind::pitch:       voice.pitchMod = 12.0f * m; break;
+        case Kind::vco1Pitch:   voice.vco1PitchMod = 12.0f * m; break;
+        case Kind::vco2Pitch:   voice.vco2PitchMod = 12.0f * m; break;
+        case Kind::vco1PitchEg: voice.vco1EgAmt = juce::jlimit (-60.0f, 60.0f, p.vco1EgAmt + 0.5f * m * 60.0f); break;
+        case Kind::vco2PitchEg: voice.vco2EgAmt = juce::jlimit (-60.0f, 60.0f, p.vco2EgAmt + 0.5f * m * 60.0f); break;
+        case Kind::clickTune:   voice.clickTune = juce::jlimit (20.0f, 8000.0f, p.clickTune * octaves (m)); break;
+        case Kind::clickLevel:  voice.clickLevel = clampUnit (p.clickLevel + m); break;
+        case Kind::fmAmount:    voice.fmAmount = clampUnit (p.fmAmount + m); break;
+        case Kind::untz:        voice.untz = clampBipolar (p.untz + m); break;
+        case Kind::vcaEg:
+            voice.vcaEg = clampUnit (p.vcaEg + 0.5f * m);
+            voice.attackSeconds = voice.vcaEg * 0.099f + 0.001f;
+            break;
+        case Kind::noise:       voice.noiseLevel = clampUnit (p.noiseLevel + m); break;
+        case Kind::noiseColor:  voice.noiseColor = clampBipolar (p.noiseColor + m); break;
+        case Kind::vcfDecay:    voice.setVcfDecay (vcfDecay.at (m)); break;
+        case Kind::vcaDecay:    voice.amplitudeEnvelope.setDecay (vcaDecay.at (m)); break;
+        case Kind::vcoDecay:    voice.vco1PitchEnvelope.setDecay (vcoDecay.at (m)); break;
+        case Kind::vco2Decay:   voice.vco2PitchEnvelope.setDecay (vco2Decay.at (m)); break;
+        case Kind::noiseDecay:  voice.setNoiseDecay (noiseDecay.at (m)); break;
+        case Kind::clickDecay:  voice.clickDecay = clickDecay.at (m); break;
+        default: break;
+    }
+}
+
 void DrumRenderer::render (float* left,
                            float* right,
                            int numSamples,
@@ -180,13 +222,20 @@ void DrumRenderer::render (float* left,
 
     applyBlockSettings (p);
 
-    ModulatedDecay vcfDecay, vcaDecay, vcoDecay, vco2Decay, noiseDecay, clickDecay;
     vcfDecay.begin (decayRanges.vcfDecay, p.vcfDecay);
     vcaDecay.begin (decayRanges.vcaDecay, p.vcaDecay);
     vcoDecay.begin (decayRanges.vcoDecay, p.vcoDecay);
     vco2Decay.begin (decayRanges.vcoDecay, p.vco2Decay); // the two VCO decays share one range
     noiseDecay.begin (decayRanges.noiseDecay, p.noiseDecay);
     clickDecay.begin (decayRanges.clickDecay, p.clickDecay);
+    applyUnmodulated (p);
+
+    // Only the voice settings that a source drives in this block change per sample.
+    std::array<int, 3> routed {};
+    int numRouted = 0;
+    for (const int kind : { modAKind, modBKind, lfoKind == Kind::velocity ? Kind::off : lfoKind })
+        if (isVoiceSetting (kind) && std::find (routed.begin(), routed.begin() + numRouted, kind) == routed.begin() + numRouted)
+            routed[(size_t) numRouted++] = kind;
 
     const double bpm = clock.getBpm();
 
@@ -235,34 +284,13 @@ void DrumRenderer::render (float* left,
         if (lfoKind != Kind::velocity)
             m.add (lfoValue, lfoKind, lfoAmountNow * lfoDepth);
 
-        voice.pitchMod = 12.0f * m[Kind::pitch];
-        voice.vco1PitchMod = 12.0f * m[Kind::vco1Pitch];
-        voice.vco2PitchMod = 12.0f * m[Kind::vco2Pitch];
         voice.vco1Level = clampUnit (level1 + m[Kind::vco1Level]);
         voice.vco2Level = clampUnit (level2 + m[Kind::vco2Level]);
-        voice.vco1EgAmt = juce::jlimit (-60.0f, 60.0f, p.vco1EgAmt + 0.5f * m[Kind::vco1PitchEg] * 60.0f);
-        voice.vco2EgAmt = juce::jlimit (-60.0f, 60.0f, p.vco2EgAmt + 0.5f * m[Kind::vco2PitchEg] * 60.0f);
-        voice.clickTune = juce::jlimit (20.0f, 8000.0f, p.clickTune * octaves (m[Kind::clickTune]));
-        voice.clickLevel = clampUnit (p.clickLevel + m[Kind::clickLevel]);
-
         const auto cutoff = juce::jlimit (20.0f, 20000.0f, baseCutoff * octaves (m[Kind::cutoff]));
         filter.setResonance (clampUnit (smoothedResonance.getNextValue() + 0.5f * m[Kind::resonance]));
 
-        voice.fmAmount = clampUnit (p.fmAmount + m[Kind::fmAmount]);
-        voice.untz = clampBipolar (p.untz + m[Kind::untz]);
-        voice.vcaEg = clampUnit (p.vcaEg + 0.5f * m[Kind::vcaEg]);
-        voice.attackSeconds = voice.vcaEg * 0.099f + 0.001f;
-        voice.noiseLevel = clampUnit (p.noiseLevel + m[Kind::noise]);
-        voice.noiseColor = clampBipolar (p.noiseColor + m[Kind::noiseColor]);
-
-        voice.setVcfDecay (vcfDecay.at (m[Kind::vcfDecay]));
-        voice.amplitudeEnvelope.setDecay (vcaDecay.at (m[Kind::vcaDecay]));
-        voice.vco1PitchEnvelope.setDecay (vcoDecay.at (m[Kind::vcoDecay]));
-        voice.vco2PitchEnvelope.setDecay (vco2Decay.at (m[Kind::vco2Decay]));
-        if (lfoKind == Kind::noiseDecay)
-            voice.setNoiseDecay (noiseDecay.at (m[Kind::noiseDecay]));
-        if (lfoKind == Kind::clickDecay)
-            voice.clickDecay = clickDecay.at (m[Kind::clickDecay]);
+        for (int r = 0; r < numRouted; ++r)
+            applyModulation (routed[(size_t) r], m[routed[(size_t) r]], p);
 
         auto scaleVelocity = [&] (float v)
         {

@@ -5,6 +5,7 @@
 #include "processor/Lfo.h"
 #include "processor/Modulation.h"
 #include "processor/RenderParameters.h"
+#include "processor/Saturator.h"
 #include "processor/SequencerClock.h"
 #include "processor/SequencerState.h"
 #include "processor/Voice.h"
@@ -77,16 +78,12 @@ private:
         float position = 0.0f;
     };
 
-    /** tanh saturation normalised so that a full-scale input stays at full scale. */
-    struct Saturator
-    {
-        float process (float x, float drive) noexcept;
-
-        float lastDrive = 0.0f;
-        float normalisation = 1.0f;
-    };
-
     void applyBlockSettings (const RenderParameters& p) noexcept;
+
+    /** The voice settings that modulation can move, as their unmodulated values. */
+    void applyUnmodulated (const RenderParameters& p) noexcept;
+    void applyModulation (int kind, float modulation, const RenderParameters& p) noexcept;
+    static bool isVoiceSetting (int kind) noexcept;
     bool resonanceMayBeModulated (int modAKind, int modBKind, int lfoKind) const noexcept;
     void renderSilence (float* left, float* right, int numSamples, const RenderParameters& p,
                         int modAKind, int modBKind, double bpm) noexcept;
@@ -101,6 +98,7 @@ private:
 
     float stepModA = 0.0f, stepModB = 0.0f;
     Saturator preSaturator, postSaturator;
+    ModulatedDecay vcfDecay, vcaDecay, vcoDecay, vco2Decay, noiseDecay, clickDecay;
     ModulationTargets modulation;
 };
 

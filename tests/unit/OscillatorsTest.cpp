@@ -153,7 +153,7 @@ TEST (Oscillators, MetalMatchesSixSquaresAndRestartsFromItsReset)
         for (size_t i = 0; i < rendered.size(); ++i)
             worst = std::max (worst, std::abs (rendered[i] - expected[i]));
 
-        EXPECT_LT (worst, 1.0e-4f) << dt;
+        EXPECT_LT (worst, 1.0e-6f) << dt;
 
         metal.reset();
         std::array<float, 8> restarted;

@@ -257,3 +257,21 @@ TEST_F (Render, TriggerPlaysNoteSixtyAtTheNextBlock)
     EXPECT_FALSE (rig.processor.triggerRequested);
 }
 } // namespace
+
+namespace
+{
+TEST (Saturation, MatchesTanhAcrossTheDriveRange)
+{
+    float worstAbsolute = 0.0f, worstRelative = 0.0f;
+    for (float x = -40.0f; x <= 40.0f; x += 0.001f)
+        worstAbsolute = std::max (worstAbsolute, std::abs (zantor::Saturator::tanh (x) - std::tanh (x)));
+
+    // Quiet signals, such as a tail fading out, keep their precision.
+    for (float x = 1.0e-12f; x < 0.5f; x *= 1.01f)
+        worstRelative = std::max (worstRelative, std::abs (zantor::Saturator::tanh (x) / std::tanh (x) - 1.0f));
+
+    EXPECT_LT (worstAbsolute, 2.0e-7f);
+    EXPECT_LT (worstRelative, 1.0e-6f);
+    EXPECT_TRUE (std::isnan (zantor::Saturator::tanh (std::numeric_limits<float>::quiet_NaN())));
+}
+} // namespace

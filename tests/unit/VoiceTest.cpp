@@ -102,6 +102,26 @@ double aliasToHarmonicDb (const std::vector<float>& signal, double fundamental)
     return 10.0 * std::log10 (alias / harmonic);
 }
 
+// The frequency of a signal from its rising zero crossings, interpolated between samples.
+double measureFrequency (const std::vector<float>& x)
+{
+    auto first = -1.0, last = -1.0;
+    auto crossings = 0;
+
+    for (size_t i = 1; i < x.size(); ++i)
+    {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            last = (double) (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+
+            if (crossings++ == 0)
+                first = last;
+        }
+    }
+
+    return (crossings - 1) * sampleRate / (last - first);
+}
+
 } // namespace
 
 TEST (EnvelopeStage, FallsToOneOverEInItsDecayTime)
@@ -184,6 +204,42 @@ TEST (Voice, KeyTrackingFollowsTheChosenOscillators)
     }
 }
 
+TEST (Voice, PitchOffsetsAndThePitchEnvelopeBendVco1)
+{
+    struct Case { float pitchMod, vco1PitchMod, egAmount, velocity; double expected; };
+
+    for (auto c : { Case { 0.0f, 0.0f, 0.0f, 1.0f, 1000.0 },
+                    Case { 12.0f, 0.0f, 0.0f, 1.0f, 2000.0 },
+                    Case { 0.0f, -12.0f, 0.0f, 1.0f, 500.0 },
+                    Case { 7.0f, 0.0f, 0.0f, 1.0f, 1498.307 },
+                    Case { 0.0f, 0.0f, 12.0f, 1.0f, 2000.0 },
+                    Case { 0.0f, 0.0f, 12.0f, 0.5f, 1414.214 } }) // the depth scales with the velocity
+    {
+        zantor::Voice voice;
+        voice.pitchTracking = 1;
+        voice.vco1Freq = 1000.0f;
+        voice.vco1Wave = 3;
+        voice.vco1Level = 1.0f;
+        voice.vco2Level = 0.0f;
+        voice.noiseLevel = 0.0f;
+        voice.pitchMod = c.pitchMod;
+        voice.vco1PitchMod = c.vco1PitchMod;
+        voice.vco1EgAmt = c.egAmount;
+        voice.prepare (sampleRate);
+        voice.amplitudeEnvelope.setDecay (100.0f);
+        voice.vco1PitchEnvelope.setDecay (1.0e6f);
+        voice.noteOn (60.0f, c.velocity);
+        render (voice, 480);
+
+        std::vector<float> signal;
+
+        for (auto& out : render (voice, 24000))
+            signal.push_back (out.mix);
+
+        EXPECT_NEAR (measureFrequency (signal), c.expected, c.expected * 0.0002) << c.pitchMod << " " << c.vco1PitchMod << " " << c.egAmount;
+    }
+}
+
 TEST (Voice, FilterDecayShortensWithVelocity)
 {
     struct Case { float sensitivity, velocity, expected; };
@@ -258,7 +314,9 @@ TEST (Voice, NoiseColourFiltersAllButTheCentre)
             ASSERT_EQ (out.mix, 0.0f);
 
             if (std::abs (c.colour) <= 0.001f)
+            {
                 ASSERT_EQ (out.noiseBypassed, out.whiteNoise * voice.noiseEnvelope.getLevel());
+            }
         }
 
         const auto correlation = lagOneCorrelation (noise);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cmath>
+
+namespace zantor
+{
+
+/** tanh saturation normalised so that a full-scale input stays at full scale. */
+class Saturator
+{
+public:
+    float process (float x, float drive) noexcept
+    {
+        // The drive only moves while it glides or is modulated: keep its normalisation.
+        if (drive != lastDrive)
+        {
+            lastDrive = drive;
+            normalisation = 1.0f / tanh (drive);
+        }
+        return tanh (drive * x) * normalisation;
+    }
+
+    /** tanh through one exp, at a fraction of std::tanh's cost: within 2e-7 of it,
+        and with small signals kept to full relative precision by a series. */
+    static float tanh (float x) noexcept
+    {
+        const auto a = std::abs (x);
+        if (a < 0.1f)
+        {
+            const auto x2 = x * x;
+            return x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f))));
+        }
+
+        const auto e = std::exp (-2.0f * a);
+        return std::copysign ((1.0f - e) / (1.0f + e), x);
+    }
+
+private:
+    float lastDrive = 0.0f;
+    float normalisation = 1.0f;
+};
+
+} // namespace zantor
