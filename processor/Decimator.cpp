@@ -1,6 +1,7 @@
 #include "processor/Decimator.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace zantor
 {

@@ -36,9 +36,10 @@ private:
     static constexpr int paddedLength = numTaps + 1;
     static constexpr int kept = paddedLength - factor;
 
-    // New values are appended; when the end is reached, the newest ones move back to
-    // the start. Each output then reads one contiguous run without index wrapping.
-    std::array<float, kept + 32 * factor> history {};
+    // New values are appended; when the end is reached (every 32 outputs), the newest
+    // ones move back to the start. Each output reads one run without index wrapping.
+    static constexpr int outputsBetweenMoves = 32;
+    std::array<float, kept + outputsBetweenMoves * factor> history {};
     int writeIndex = kept;
 };
 

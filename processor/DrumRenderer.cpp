@@ -27,14 +27,21 @@ void DrumRenderer::ModulatedDecay::begin (const juce::NormalisableRange<float>* 
 
     unmodulated = range->snapToLegalValue (blockValue);
     position = range->convertTo0to1 (unmodulated);
+    lastModulation = 0.0f;
 }
 
-float DrumRenderer::ModulatedDecay::at (float modulation) const noexcept
+float DrumRenderer::ModulatedDecay::at (float modulation) noexcept
 {
     if (range == nullptr || modulation == 0.0f)
         return unmodulated;
 
-    return range->snapToLegalValue (range->convertFrom0to1 (clampUnit (position + 0.5f * modulation)));
+    // A mod lane holds its value for a whole step: skip the skewed range's pow and log.
+    if (modulation != lastModulation)
+    {
+        lastModulation = modulation;
+        lastValue = range->snapToLegalValue (range->convertFrom0to1 (clampUnit (position + 0.5f * modulation)));
+    }
+    return lastValue;
 }
 
 DrumRenderer::DrumRenderer (SequencerFlags& flagsToUse)

@@ -71,11 +71,12 @@ private:
     struct ModulatedDecay
     {
         void begin (const juce::NormalisableRange<float>* range, float blockValue) noexcept;
-        float at (float modulation) const noexcept;
+        float at (float modulation) noexcept;
 
         const juce::NormalisableRange<float>* range = nullptr;
         float unmodulated = 0.0f;
         float position = 0.0f;
+        float lastModulation = 0.0f, lastValue = 0.0f;
     };
 
     void applyBlockSettings (const RenderParameters& p) noexcept;

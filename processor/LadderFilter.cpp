@@ -33,6 +33,8 @@ void LadderFilter::reset (float newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     cutoff = 0.0f;
+    hpCutoff = 0.0f;
+    resonance = 0.0f;
     g = 1.0f;
     k = 0.0f;
     compensation = 1.0f;
@@ -52,7 +54,6 @@ void LadderFilter::setCutoff (float hz) noexcept
         return;
 
     cutoff = fc;
-    hpCoefficient = juce::jlimit (0.0f, 0.8f, 2.0f * std::sin (juce::MathConstants<float>::pi * std::min (fc, 0.33f * sampleRate) / sampleRate));
 
     const auto w = juce::MathConstants<float>::twoPi * fc / ((float) internalSteps * sampleRate);
     const auto w2 = w * w;
@@ -63,6 +64,11 @@ void LadderFilter::setCutoff (float hz) noexcept
 void LadderFilter::setResonance (float r) noexcept
 {
     r = juce::jlimit (0.0f, 1.0f, r);
+
+    if (r == resonance)
+        return;
+
+    resonance = r;
     const auto r2 = r * r;
     k = 0.4f * r2 * r2 + 4.0f * r;
     noiseFloor = juce::jlimit (0.0f, 1.0f, (r - noiseFloorResonance) * 10.0f) * 0.000001f;
@@ -86,6 +92,13 @@ float LadderFilter::processSample (float x) noexcept
 
 float LadderFilter::processHighPass (float x) noexcept
 {
+    // Only the high-pass needs its coefficient, so it follows the cutoff here.
+    if (hpCutoff != cutoff)
+    {
+        hpCutoff = cutoff;
+        hpCoefficient = juce::jlimit (0.0f, 0.8f, 2.0f * std::sin (juce::MathConstants<float>::pi * std::min (cutoff, 0.33f * sampleRate) / sampleRate));
+    }
+
     const auto q = juce::jlimit (0.02f, 1.0f, 1.0f - 0.24f * k);
     const auto hp = x - hpLow - q * hpBand;
     hpBand += hpCoefficient * hp;
@@ -109,24 +122,28 @@ float LadderFilter::processLowPass (float x) noexcept
     const auto feedback = k * compensation;
     const auto fed = x * feedForward;
     const auto inputStep = (x - previousInput) / (float) internalSteps;
+    auto inputs = stageInput;
+    auto outputs = stageOutput;
     auto sum = 0.0f;
 
     // The input is interpolated from this sample back towards the previous one.
     for (int n = 0; n < internalSteps; ++n)
     {
-        auto y = softClip (x - inputStep * (float) n - (stageOutput[3] - fed) * feedback);
+        auto y = softClip (x - inputStep * (float) n - (outputs[3] - fed) * feedback);
 
         for (size_t s = 0; s < 4; ++s)
         {
-            const auto input = 0.7692308f * y + 0.23076925f * stageInput[s];
-            stageInput[s] = y;
-            stageOutput[s] += (input - stageOutput[s]) * g;
-            y = stageOutput[s];
+            const auto input = 0.7692308f * y + 0.23076925f * inputs[s];
+            inputs[s] = y;
+            outputs[s] += (input - outputs[s]) * g;
+            y = outputs[s];
         }
 
         sum += y;
     }
 
+    stageInput = inputs;
+    stageOutput = outputs;
     previousInput = x;
     const auto out = sum * (1.0f / (float) internalSteps);
 

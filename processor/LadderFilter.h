@@ -39,7 +39,8 @@ private:
     void clearStates() noexcept;
 
     float sampleRate = 44100.0f;
-    float cutoff = 0.0f;
+    float cutoff = 0.0f, hpCutoff = 0.0f, resonance = 0.0f; // what the coefficients were computed for
+
     float g = 1.0f;
     float k = 0.0f;
     float compensation = 1.0f;

@@ -1,7 +1,5 @@
 #include "processor/Oscillators.h"
 
-#include <algorithm>
-
 namespace zantor
 {
 
@@ -14,9 +12,9 @@ OscillatorTables::OscillatorTables()
     {
         for (int i = 0; i < numPieces; ++i)
         {
-            const auto y0 = values[(size_t) i], y1 = values[(size_t) i + 1];
-            const auto d0 = slopes[(size_t) i], d1 = slopes[(size_t) i + 1];
-            pieces[(size_t) table][(size_t) i] = { (float) y0,
+            const auto y0 = values[(std::size_t) i], y1 = values[(std::size_t) i + 1];
+            const auto d0 = slopes[(std::size_t) i], d1 = slopes[(std::size_t) i + 1];
+            pieces[(std::size_t) table][(std::size_t) i] = { (float) y0,
                                                    (float) d0,
                                                    (float) (3.0 * (y1 - y0) - 2.0 * d0 - d1),
                                                    (float) (2.0 * (y0 - y1) + d0 + d1) };
@@ -31,8 +29,8 @@ OscillatorTables::OscillatorTables()
         for (int i = 0; i <= numPieces; ++i)
         {
             const auto angle = radiansPerPhase * i * step;
-            values[(size_t) i] += amplitude * std::sin (angle);
-            slopes[(size_t) i] += amplitude * radiansPerPhase * std::cos (angle) * step;
+            values[(std::size_t) i] += amplitude * std::sin (angle);
+            slopes[(std::size_t) i] += amplitude * radiansPerPhase * std::cos (angle) * step;
         }
     };
 
@@ -52,51 +50,5 @@ OscillatorTables::OscillatorTables()
 }
 
 const OscillatorTables oscillatorTables;
-
-void MetalOscillator::process (float dt, float* output, int numSteps) noexcept
-{
-    std::fill (output, output + numSteps, 0.0f);
-
-    for (size_t i = 0; i < phases.size(); ++i)
-    {
-        const auto increment = dt * ratios[i];
-        const auto blepIncrement = juce::jlimit (0.0f, 0.5f, increment);
-        auto phase = phases[i];
-
-        // Most of the time a square stays inside one half of its period, more than the
-        // correction width away from both edges, for the whole block: then it is flat.
-        const auto first = phase + increment;
-        const auto last = phase + (float) numSteps * increment;
-        const auto halfStart = first < 0.5f ? 0.0f : 0.5f;
-
-        if (first >= halfStart + blepIncrement && last <= halfStart + 0.5f - blepIncrement)
-        {
-            const auto level = halfStart == 0.0f ? 1.0f : -1.0f;
-
-            for (int step = 0; step < numSteps; ++step)
-            {
-                phase += increment;
-                output[step] += level;
-            }
-        }
-        else
-        {
-            for (int step = 0; step < numSteps; ++step)
-            {
-                phase += increment;
-
-                if (phase >= 1.0f)
-                    phase -= 1.0f;
-
-                output[step] += polyBlepSquare (phase, blepIncrement);
-            }
-        }
-
-        phases[i] = phase;
-    }
-
-    for (int step = 0; step < numSteps; ++step)
-        output[step] *= 0.33333334f;
-}
 
 } // namespace zantor

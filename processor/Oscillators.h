@@ -52,7 +52,7 @@ inline float polyBlepSquare (float phase, float dt) noexcept
 
 /** One period of the sine and of each partial sum of the additive triangle (1 to 16
     odd harmonics), as 512 cubic pieces. Each piece is the Hermite fit of the exact
-    value and slope at its ends, within 2e-7 of the direct sum: one polynomial
+    value and slope at its ends, within 3e-7 of the direct sum: one polynomial
     instead of up to 16 sines per oversampled step. */
 class OscillatorTables
 {
@@ -119,8 +119,51 @@ class MetalOscillator
 public:
     void reset() noexcept  { phases.fill (0.0f); }
 
-    /** Renders numSteps steps at one increment, dt, that of the lowest square. */
-    void process (float dt, float* output, int numSteps) noexcept;
+    /** Renders a block of steps at one increment, dt, that of the lowest square. */
+    template <std::size_t numSteps>
+    void process (float dt, std::array<float, numSteps>& output) noexcept
+    {
+        output.fill (0.0f);
+        auto flat = 0.0f;
+
+        for (std::size_t i = 0; i < phases.size(); ++i)
+        {
+            const auto increment = dt * ratios[i];
+            const auto blepIncrement = juce::jlimit (0.0f, 0.5f, increment);
+            auto phase = phases[i];
+
+            // Most of the time a square stays inside one half of its period, more than the
+            // correction width away from both edges, for the whole block: then it is flat.
+            const auto first = phase + increment;
+            const auto last = phase + (float) numSteps * increment;
+            const auto halfStart = first < 0.5f ? 0.0f : 0.5f;
+
+            if (first >= halfStart + blepIncrement && last <= halfStart + 0.5f - blepIncrement)
+            {
+                flat += halfStart == 0.0f ? 1.0f : -1.0f;
+
+                for (std::size_t step = 0; step < numSteps; ++step)
+                    phase += increment;
+            }
+            else
+            {
+                for (auto& sample : output)
+                {
+                    phase += increment;
+
+                    if (phase >= 1.0f)
+                        phase -= 1.0f;
+
+                    sample += polyBlepSquare (phase, blepIncrement);
+                }
+            }
+
+            phases[i] = phase;
+        }
+
+        for (auto& sample : output)
+            sample = (sample + flat) * 0.33333334f;
+    }
 
 private:
     static constexpr std::array<float, 6> ratios { 1.0f, 1.3024f, 1.4015f, 1.5381f, 1.6704f, 1.9218f };

@@ -11,6 +11,25 @@ void forEachParameterId (juce::AudioProcessor& processor, Fn&& fn)
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
             fn (withId->paramID);
 }
+
+// All instances of a process share the factory folder, so the first one brings it in
+// line. Nothing may escape the constructor: after a failure the plug-in offers "Init" only.
+void installFactoryPresetsOnce() noexcept
+{
+    static const bool done = []
+    {
+        try
+        {
+            zantor::installFactoryPresets (zantor::getFactoryPresetFolder());
+        }
+        catch (...)
+        {
+        }
+        return true;
+    }();
+
+    juce::ignoreUnused (done);
+}
 } // namespace
 
 QVProcessor::QVProcessor()
@@ -19,6 +38,9 @@ QVProcessor::QVProcessor()
 {
     renderer.setConstructionTime (juce::Time::getMillisecondCounterHiRes());
 
+    installFactoryPresetsOnce();
+    hostProgramList = zantor::listPresetItems (zantor::getFactoryPresetFolder(), zantor::PresetSource::Factory);
+
     buildCcMap();
 
     // The untouched tree, restored by the Init preset and compared against for the modified mark.
@@ -26,7 +48,7 @@ QVProcessor::QVProcessor()
 
     forEachParameterId (*this, [this] (const juce::String& id) { parameters.addParameterListener (id, this); });
 
-    modified = false;
+    markStateAsSaved();
 }
 
 QVProcessor::~QVProcessor()
@@ -129,42 +151,6 @@ juce::AudioProcessorEditor* QVProcessor::createEditor()
 bool QVProcessor::hasEditor() const
 {
     return false;
-}
-
-int QVProcessor::getNumPrograms()
-{
-    return 1;
-}
-
-int QVProcessor::getCurrentProgram()
-{
-    return currentProgram;
-}
-
-void QVProcessor::setCurrentProgram (int index)
-{
-    // Out-of-range indices, negative ones included, are ignored.
-    if (index < 0 || index >= getNumPrograms() || index == currentProgram)
-        return;
-
-    currentProgram = index;
-}
-
-const juce::String QVProcessor::getProgramName (int index)
-{
-    return index == 0 ? juce::String ("Init") : juce::String();
-}
-
-void QVProcessor::changeProgramName (int, const juce::String&)
-{
-}
-
-void QVProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void QVProcessor::setStateInformation (const void*, int)
-{
 }
 
 bool QVProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

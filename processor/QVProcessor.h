@@ -4,6 +4,7 @@
 
 #include "processor/ControllerMap.h"
 #include "processor/DrumRenderer.h"
+#include "processor/PresetLibrary.h"
 #include "processor/SequencerFlags.h"
 #include "processor/UndoHistory.h"
 
@@ -57,6 +58,23 @@ public:
     bool valueReadout = false;
 
     // State, presets and host programs: QVProcessorState.cpp
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    void applyStateXml (const juce::XmlElement& xml, const juce::String& presetName,
+                        zantor::PresetSource presetSource, const juce::String& presetFile);
+    juce::int64 computeStateFingerprint();
+    void markStateAsSaved();
+    bool syncProgramIndex();
+
+    void loadInitPreset();
+    bool loadPresetItem (const zantor::PresetItem& item);
+    bool saveUserPreset (const juce::String& name, bool overwrite);
+    bool saveCurrentUserPreset();
+    bool deleteUserPreset (const juce::String& name);
+    bool deletePresetItem (const zantor::PresetItem& item);
+    bool clearPresetAssociation();
+
+    juce::String getCurrentPresetName() const;
+    zantor::PresetSource getCurrentPresetSource() const;
 
     // Undo history and step clipboard: QVProcessorUndo.cpp
     void beginUndoStep (const juce::StringArray& paramIDs);
@@ -92,8 +110,16 @@ private:
     std::atomic<bool> modified { false };
     juce::int64 baselineFingerprint = 0;
 
+    void refreshModifiedState (const juce::String& presetName, zantor::PresetSource presetSource);
+    void forgetDeletedUserPreset (const juce::String& sanitisedName);
+
     juce::CriticalSection presetLock;
     juce::String currentPresetName { "Init" };
+    zantor::PresetSource currentPresetSource = zantor::PresetSource::None;
+    juce::String currentPresetFile;
+
+    // The host's programs: "Init", then the factory presets as listed at construction.
+    zantor::PresetItemList hostProgramList;
     int currentProgram = 0;
 
     int editorWidth = 0, editorHeight = 0;

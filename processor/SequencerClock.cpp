@@ -7,6 +7,16 @@
 namespace zantor
 {
 
+namespace
+{
+/** Takes a one-shot request. The plain load first keeps the common case, no request,
+    free of a locked instruction on every sample. */
+bool consume (std::atomic<bool>& request) noexcept
+{
+    return request.load (std::memory_order_relaxed) && request.exchange (false);
+}
+} // namespace
+
 SequencerClock::SequencerClock (SequencerFlags& flagsToUse, std::atomic<int>& currentStepToUse)
     : flags (flagsToUse), currentStep (currentStepToUse)
 {
@@ -94,7 +104,7 @@ void SequencerClock::beginBlock (const HostTransport& transport, const ClockSett
     for (size_t lane = 0; lane < laneLengths.size(); ++lane)
         laneLengths[lane] = juce::jlimit (1, longest, juce::roundToInt (settings.laneChoices[lane]) + 1);
 
-    if (internalPlaying && flags.restartInternalClock.exchange (false))
+    if (internalPlaying && consume (flags.restartInternalClock))
         internalBeat = 0.0;
 
     beatsPerSample = bpm / (60.0 * sampleRate);
@@ -107,7 +117,7 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
     if (! active)
     {
         beatPosition += beatsPerSample;
-        if (flags.resetRequested.exchange (false))
+        if (consume (flags.resetRequested))
         {
             stepOffset = 0;
             currentStep = pageOffset;
@@ -142,7 +152,7 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
     const auto c = stepCounter (b);
     const int pitchLength = laneLengths[0];
 
-    bool start = flags.startRequested.exchange (false);
+    bool start = consume (flags.startRequested);
     const bool justStarted = hostJustStarted;
     hostJustStarted = false;
     bool waiting = false, realigned = false;
@@ -177,7 +187,7 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
 
     if (! waiting)
     {
-        if (flags.resetRequested.exchange (false))
+        if (consume (flags.resetRequested))
         {
             restartPending = true;
             if (start)
@@ -212,7 +222,7 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
             clockMultChanged = false;
         }
 
-        flags.pageChanged.exchange (false);
+        consume (flags.pageChanged);
     }
 
     auto s = c + stepOffset;

@@ -284,7 +284,7 @@ bool isAcceptableStateText (const char* utf8, size_t numBytes)
     if (utf8 == nullptr || numBytes == 0 || numBytes > StateTextLimits::maxBytes)
         return false;
 
-    // A zero byte would end the text early for the parser but not for the scan.
+    // The scan and the parser must see the same text.
     if (std::memchr (utf8, 0, numBytes) != nullptr)
         return false;
 
@@ -296,6 +296,11 @@ bool isAcceptableStateText (const char* utf8, size_t numBytes)
 
 std::unique_ptr<juce::XmlElement> parseStateText (const char* utf8, size_t numBytes)
 {
+    // The text ends at a zero byte, as it would for the parser.
+    if (utf8 != nullptr)
+        if (const auto* zero = static_cast<const char*> (std::memchr (utf8, 0, numBytes)))
+            numBytes = (size_t) (zero - utf8);
+
     if (! isAcceptableStateText (utf8, numBytes))
         return {};
 

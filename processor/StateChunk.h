@@ -23,7 +23,8 @@ struct StateTextLimits
     parser would follow. */
 bool isAcceptableStateText (const char* utf8, size_t numBytes);
 
-/** Parses state text that passes isAcceptableStateText, else returns nullptr. */
+/** Parses state text up to its first zero byte, if it has one, when that passes
+    isAcceptableStateText; nullptr otherwise. */
 std::unique_ptr<juce::XmlElement> parseStateText (const char* utf8, size_t numBytes);
 
 /** The host chunk: the magic "VC2!", the text's byte count (32-bit little-endian),

@@ -85,6 +85,46 @@ void sortAttributes (juce::XmlElement& xml)
     for (const auto& [name, value] : attributes)
         xml.setAttribute (name, value);
 }
+
+bool valuesMatch (const juce::String& a, const juce::String& b)
+{
+    if (a == b)
+        return true;
+
+    if (! isFiniteNumberText (a) || ! isFiniteNumberText (b))
+        return false;
+
+    const auto x = a.getDoubleValue(), y = b.getDoubleValue();
+    return std::abs (x - y) <= 1.0e-5 * std::max ({ 1.0e-3, std::abs (x), std::abs (y) });
+}
+
+bool elementsMatch (const juce::XmlElement& a, const juce::XmlElement& b)
+{
+    if (a.isTextElement() || b.isTextElement())
+        return a.isTextElement() && b.isTextElement() && a.getText() == b.getText();
+
+    if (a.getTagName() != b.getTagName() || a.getNumAttributes() != b.getNumAttributes()
+        || a.getNumChildElements() != b.getNumChildElements())
+        return false;
+
+    for (int i = 0; i < a.getNumAttributes(); ++i)
+    {
+        const auto name = a.getAttributeName (i);
+        if (name != b.getAttributeName (i))
+            return false;
+
+        const auto valueA = a.getAttributeValue (i), valueB = b.getAttributeValue (i);
+        if (! (name == "value" ? valuesMatch (valueA, valueB) : valueA == valueB))
+            return false;
+    }
+
+    for (auto* childA = a.getFirstChildElement(), *childB = b.getFirstChildElement();
+         childA != nullptr; childA = childA->getNextElement(), childB = childB->getNextElement())
+        if (! elementsMatch (*childA, *childB))
+            return false;
+
+    return true;
+}
 } // namespace
 
 int remapModDestinationSchema1 (int index)
@@ -244,6 +284,14 @@ juce::int64 computeXmlFingerprint (const juce::XmlElement& xml)
     juce::XmlElement copy (xml);
     normaliseStateXml (copy);
     return copy.toString().hashCode64();
+}
+
+bool isEquivalentState (const juce::XmlElement& a, const juce::XmlElement& b)
+{
+    juce::XmlElement normalisedA (a), normalisedB (b);
+    normaliseStateXml (normalisedA);
+    normaliseStateXml (normalisedB);
+    return elementsMatch (normalisedA, normalisedB);
 }
 
 } // namespace zantor

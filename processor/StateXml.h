@@ -36,6 +36,12 @@ void normaliseStateXml (juce::XmlElement& xml);
     argument is left unchanged. */
 juce::int64 computeXmlFingerprint (const juce::XmlElement& xml);
 
+/** True when two states describe the same sound: equal once normalised, with PARAM
+    values compared as numbers within float rounding. The parameter tree rewrites a
+    value it loads as the parameter rounds it, so a restored preset holds its file's
+    values in slightly different text. */
+bool isEquivalentState (const juce::XmlElement& a, const juce::XmlElement& b);
+
 /** Appends a PARAM for id unless some child already carries that id. */
 void addParamIfMissing (juce::XmlElement& xml, const juce::String& id, float value);
 

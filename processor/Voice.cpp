@@ -207,9 +207,9 @@ VoiceOutput Voice::renderOscillators() noexcept
     const auto core = cores[vco1Wave >= 0 && vco1Wave <= 3 ? vco1Wave : 3][vco2Wave >= 0 && vco2Wave <= 2 ? vco2Wave : 2];
 
     // The pitch terms are constant over the eight oversampled steps of this sample.
-    const auto oscillators = (this->*core) (f1 * exp2Pitch ((pitchMod + vco1PitchMod + e1 * vco1EgAmt * velocity) / 12.0f),
-                          f2 * exp2Pitch ((pitchMod + vco2PitchMod + e2 * vco2EgAmt * velocity) / 12.0f),
-                          fmDepth);
+    const auto vco1Frequency = f1 * exp2Pitch ((pitchMod + vco1PitchMod + e1 * vco1EgAmt * velocity) / 12.0f);
+    const auto vco2Frequency = f2 * exp2Pitch ((pitchMod + vco2PitchMod + e2 * vco2EgAmt * velocity) / 12.0f);
+    const auto oscillators = (this->*core) (vco1Frequency, vco2Frequency, fmDepth);
 
     out.whiteNoise = random.nextWhite();
     const auto noise = renderNoise (out.whiteNoise) * noiseLevel * noiseEnvelope.advance();
@@ -244,7 +244,7 @@ float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, flo
     // Metal's increment is fixed for the sample and it gives no sync events, so it
     // renders all eight steps at once.
     if constexpr (wave1 == metalWave)
-        metal.process (i1, oversampled.data(), (int) oversampled.size());
+        metal.process (i1, oversampled);
 
     for (auto& sample : oversampled)
     {
@@ -279,8 +279,9 @@ float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, flo
             phase1 = p;
 
             // Every wave is odd-symmetric about its middle, so flipping the sign on the
-            // way down continues the wave at VCO 1's frequency.
-            g = oscillatorWaveform (wave1, p, i1 * direction) * direction;
+            // way down continues the wave at VCO 1's frequency. Only the size of the
+            // increment matters to the wave, and that is i1 either way.
+            g = oscillatorWaveform (wave1, p, i1) * direction;
         }
 
         // Through-zero FM from VCO 1, limited to the oversampled Nyquist frequency either way.

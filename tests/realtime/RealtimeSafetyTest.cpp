@@ -96,6 +96,10 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
         midi.addEvent (juce::MidiMessage::noteOn (1 + block % 16, 36 + block % 40, (juce::uint8) 100), block % blockSize);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 25, block % 128), 3);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 106, (block / 50) * 16 % 128), 5);
+        midi.addEvent (juce::MidiMessage::controllerEvent (2, 119, block % 40 < 30 ? 127 : 0), 7);
+        midi.addEvent (juce::MidiMessage::controllerEvent (3, 110, block % 7 == 0 ? 0 : 127), 9);
+        midi.addEvent (juce::MidiMessage::controllerEvent (4, 121, 64), 11);
+        playHead.playing = block % 100 < 80; // the host stops and starts again
         if (block == 200)
             processor.triggerRequested = true;
 

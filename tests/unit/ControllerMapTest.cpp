@@ -31,8 +31,12 @@ TEST (ControllerMap, EveryMappedParameterIsDistinctAndPreDriveHasNone)
 {
     std::set<std::string> ids;
     for (int controller = 0; controller < 128; ++controller)
+    {
         if (const auto* id = zantor::getControllerParameterId (controller))
+        {
             EXPECT_TRUE (ids.insert (id).second) << id;
+        }
+    }
 
     EXPECT_EQ (ids.size(), (size_t) zantor::numControllerMappings - 1);
     EXPECT_EQ (ids.count ("preDrive"), 0u);

@@ -145,8 +145,13 @@ TEST (Oscillators, MetalMatchesSixSquaresAndRestartsFromItsReset)
         zantor::MetalOscillator metal;
         std::vector<float> rendered (expected.size());
 
-        for (size_t i = 0; i < rendered.size(); i += 8)
-            metal.process (dt, rendered.data() + i, 8);
+        std::array<float, 8> block;
+
+        for (size_t i = 0; i < rendered.size(); i += block.size())
+        {
+            metal.process (dt, block);
+            std::copy (block.begin(), block.end(), rendered.begin() + (std::ptrdiff_t) i);
+        }
 
         auto worst = 0.0f;
 
@@ -157,7 +162,7 @@ TEST (Oscillators, MetalMatchesSixSquaresAndRestartsFromItsReset)
 
         metal.reset();
         std::array<float, 8> restarted;
-        metal.process (dt, restarted.data(), (int) restarted.size());
+        metal.process (dt, restarted);
 
         for (size_t i = 0; i < restarted.size(); ++i)
             EXPECT_FLOAT_EQ (restarted[i], expected[i]) << dt;

@@ -212,6 +212,7 @@ TEST (Voice, PitchOffsetsAndThePitchEnvelopeBendVco1)
                     Case { 12.0f, 0.0f, 0.0f, 1.0f, 2000.0 },
                     Case { 0.0f, -12.0f, 0.0f, 1.0f, 500.0 },
                     Case { 7.0f, 0.0f, 0.0f, 1.0f, 1498.307 },
+                    Case { -7.0f, 0.0f, 0.0f, 1.0f, 667.420 },
                     Case { 0.0f, 0.0f, 12.0f, 1.0f, 2000.0 },
                     Case { 0.0f, 0.0f, 12.0f, 0.5f, 1414.214 } }) // the depth scales with the velocity
     {

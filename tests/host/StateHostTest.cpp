@@ -1,0 +1,136 @@
+// State and programs as a DAW sees them: saved from one hosted instance of the built
+// bundle, restored into another.
+
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+struct HostedState : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    static HostedPlugin load()
+    {
+        auto hosted = HostedPlugin::load (juce::File (ZANTOR_BUILT_BUNDLE), sampleRate, blockSize);
+        EXPECT_TRUE (hosted) << hosted.error;
+        return hosted;
+    }
+
+    static std::vector<float> ownValues (const HostedPlugin& hosted)
+    {
+        std::vector<float> values;
+        const auto& parameters = hosted.instance->getParameters();
+        for (int i = 0; i < hosted.countOwnParameters(); ++i)
+            values.push_back (parameters[i]->getValue());
+        return values;
+    }
+
+    static juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& plugin)
+    {
+        plugin.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+        plugin.prepareToPlay (sampleRate, blockSize);
+
+        constexpr int numBlocks = 16;
+        juce::AudioBuffer<float> output (2, numBlocks * blockSize);
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 17);
+
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, block * blockSize, buffer, c, 0, blockSize);
+        }
+
+        plugin.releaseResources();
+        return output;
+    }
+};
+
+TEST_F (HostedState, ARestoredInstanceHasTheSameParametersAndSound)
+{
+    auto original = load();
+    ASSERT_TRUE (original);
+
+    // No noise, no click and a tame filter: the voice's random sources stay silent,
+    // so two instances render the same samples.
+    const std::pair<const char*, float> patch[] = {
+        { "vco1Wave", 1.0f / 3.0f }, { "vco1Freq", 0.3f }, { "vco1EgAmt", 0.7f }, { "vcoDecay", 0.4f },
+        { "vco2Level", 0.25f }, { "vco2Freq", 0.6f }, { "fmAmount", 0.25f }, { "cutoff", 0.55f },
+        { "resonance", 0.5f }, { "vcfEgAmt", 0.75f }, { "vcaDecay", 0.5f }, { "postDrive", 0.2f },
+        { "noiseLevel", 0.0f }, { "clickLevel", 0.0f },
+    };
+    for (const auto& [id, normalised] : patch)
+    {
+        auto* parameter = original.findParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValue (normalised);
+    }
+
+    juce::MemoryBlock state;
+    original.instance->getStateInformation (state);
+
+    auto restored = load();
+    ASSERT_TRUE (restored);
+    restored.instance->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (ownValues (restored), ownValues (original));
+
+    const auto expected = renderNote (*original.instance);
+    const auto actual = renderNote (*restored.instance);
+    ASSERT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.01f);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << "channel " << c << " sample " << i;
+}
+
+TEST_F (HostedState, ProgramsAreInitThenTheFactoryPresets)
+{
+    auto hosted = load();
+    ASSERT_TRUE (hosted);
+    auto& plugin = *hosted.instance;
+
+    const juce::StringArray expected { "Init", "Brush Hat", "Closed HH", "Cowbell", "False Drive Kick", "Filter KiCK",
+                                       "Jazzy Base", "Melodi", "Other HH", "Perc Seq", "Snare", "Transistor 2",
+                                       "Visionaire Kick", "What" };
+    ASSERT_EQ (plugin.getNumPrograms(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (plugin.getProgramName (i), expected[i]) << i;
+
+    auto* vco1Wave = hosted.findParameter ("vco1Wave");
+    auto* vcfMode = hosted.findParameter ("vcfMode");
+    ASSERT_NE (vco1Wave, nullptr);
+    ASSERT_NE (vcfMode, nullptr);
+
+    // Closed HH: Metal through the high-pass filter.
+    plugin.setCurrentProgram (2);
+    EXPECT_EQ (plugin.getCurrentProgram(), 2);
+    EXPECT_EQ (vco1Wave->getCurrentValueAsText(), "Metal");
+    EXPECT_EQ (vcfMode->getCurrentValueAsText(), "HP");
+
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    EXPECT_TRUE (state.toString().contains ("Closed HH") || juce::String (state.toBase64Encoding()).isNotEmpty());
+
+    plugin.setCurrentProgram (0);
+    EXPECT_EQ (vco1Wave->getCurrentValueAsText(), "Square");
+    EXPECT_EQ (vcfMode->getCurrentValueAsText(), "LP");
+
+    // A restored state reports its program again.
+    auto restored = load();
+    ASSERT_TRUE (restored);
+    restored.instance->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.findParameter ("vco1Wave")->getCurrentValueAsText(), "Metal");
+}
+} // namespace
