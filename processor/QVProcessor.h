@@ -100,6 +100,8 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void buildCcMap();
+    void refreshModifiedState (const juce::String& presetName, zantor::PresetSource presetSource);
+    void forgetDeletedUserPreset (const juce::String& sanitisedName);
 
     juce::AudioProcessorValueTreeState parameters;
     zantor::DrumRenderer renderer { *this };
@@ -109,9 +111,6 @@ private:
 
     std::atomic<bool> modified { false };
     juce::int64 baselineFingerprint = 0;
-
-    void refreshModifiedState (const juce::String& presetName, zantor::PresetSource presetSource);
-    void forgetDeletedUserPreset (const juce::String& sanitisedName);
 
     juce::CriticalSection presetLock;
     juce::String currentPresetName { "Init" };

@@ -52,7 +52,7 @@ void QVProcessor::applyStateXml (const juce::XmlElement& xml, const juce::String
     if (copy.getTagName().equalsIgnoreCase (treeType))
     {
         copy.setTagName (treeType);
-        copy.deleteAllTextElements();
+        zantor::removeTextElements (copy);
 
         // JUCE resets a parameter whose PARAM is missing to its default and takes any
         // text as a number: keep the current value instead, as presets (saved without

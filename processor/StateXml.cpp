@@ -37,6 +37,48 @@ const juce::StringArray& getHostOnlyStateAttributes()
 
 namespace
 {
+// A decimal number and nothing else, white space aside; "nan", "inf" and words are no values.
+bool isFiniteNumberText (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+
+    auto skipDigits = [&p]
+    {
+        int count = 0;
+        while (juce::CharacterFunctions::isDigit (*p))
+        {
+            ++p;
+            ++count;
+        }
+        return count;
+    };
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    auto digits = skipDigits();
+    if (*p == '.')
+    {
+        ++p;
+        digits += skipDigits();
+    }
+
+    if (digits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (skipDigits() == 0)
+            return false;
+    }
+
+    return p.isEmpty() && std::isfinite (trimmed.getDoubleValue());
+}
+
 juce::XmlElement* findFirstChildWithId (juce::XmlElement& xml, const juce::String& id)
 {
     for (auto* child : xml.getChildIterator())
@@ -157,47 +199,6 @@ void migrateLfoDestinationSchema (juce::XmlElement& xml)
                               remapLfoDestinationSchema1, remapLfoDestinationSchema2);
 }
 
-bool isFiniteNumberText (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    auto p = trimmed.getCharPointer();
-
-    auto skipDigits = [&p]
-    {
-        int count = 0;
-        while (juce::CharacterFunctions::isDigit (*p))
-        {
-            ++p;
-            ++count;
-        }
-        return count;
-    };
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    auto digits = skipDigits();
-    if (*p == '.')
-    {
-        ++p;
-        digits += skipDigits();
-    }
-
-    if (digits == 0)
-        return false;
-
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-        if (*p == '-' || *p == '+')
-            ++p;
-        if (skipDigits() == 0)
-            return false;
-    }
-
-    return p.isEmpty() && std::isfinite (trimmed.getDoubleValue());
-}
-
 void addParamIfMissing (juce::XmlElement& xml, const juce::String& id, float value)
 {
     if (findFirstChildWithId (xml, id) != nullptr)
@@ -257,6 +258,13 @@ void removePatchCables (juce::XmlElement& xml)
             return;
         }
     }
+}
+
+void removeTextElements (juce::XmlElement& xml)
+{
+    xml.deleteAllTextElements();
+    for (auto* child : xml.getChildIterator())
+        removeTextElements (*child);
 }
 
 void normaliseStateXml (juce::XmlElement& xml)

@@ -50,14 +50,14 @@ void addParamIfMissing (juce::XmlElement& xml, const juce::String& id, float val
     any later child with the same id so there is no doubt which one counts. */
 void keepParamValueWhereUnusable (juce::XmlElement& xml, const juce::String& id, float value);
 
-/** True for a finite decimal number and nothing else (white space around it aside). */
-bool isFiniteNumberText (const juce::String& text);
-
 /** Removes every child carrying the id "seqRun" or "seqResetOnStart". */
 void removeTransportParams (juce::XmlElement& xml);
 
 /** Removes the first child named "PatchCables" (ignoring case), which old versions wrote. */
 void removePatchCables (juce::XmlElement& xml);
+
+/** Removes text content at every level: a parameter tree has no place for it. */
+void removeTextElements (juce::XmlElement& xml);
 
 /** Bring the destination indices of older files to the current lists. */
 void migrateModDestinationSchema (juce::XmlElement& xml);

@@ -30,6 +30,29 @@ struct HostedState : ::testing::Test
         return values;
     }
 
+    // The plug-in's own state inside what JUCE's VST3 hosting saves. The host's view of
+    // the parameters follows a program change only later, on the wrapper's timer.
+    static std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+
+        const auto wrapper = juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr)
+            return {};
+
+        juce::MemoryBlock chunk;
+        chunk.fromBase64Encoding (component->getAllSubText());
+        return juce::AudioPluginInstance::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    }
+
+    static juce::String paramValue (const juce::XmlElement& state, const char* id)
+    {
+        auto* param = state.getChildByAttribute ("id", id);
+        return param != nullptr ? param->getStringAttribute ("value") : juce::String ("<missing>");
+    }
+
     static juce::AudioBuffer<float> renderNote (juce::AudioPluginInstance& plugin)
     {
         plugin.setPlayConfigDetails (0, 2, sampleRate, blockSize);
@@ -84,7 +107,11 @@ TEST_F (HostedState, ARestoredInstanceHasTheSameParametersAndSound)
     ASSERT_TRUE (restored);
     restored.instance->setStateInformation (state.getData(), (int) state.getSize());
 
-    EXPECT_EQ (ownValues (restored), ownValues (original));
+    // The host remembers the values it set; the plug-in rounds some to their steps.
+    const auto values = ownValues (restored), expectedValues = ownValues (original);
+    ASSERT_EQ (values.size(), 134u);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR (values[i], expectedValues[i], 1.0e-5f) << i;
 
     const auto expected = renderNote (*original.instance);
     const auto actual = renderNote (*restored.instance);
@@ -108,29 +135,30 @@ TEST_F (HostedState, ProgramsAreInitThenTheFactoryPresets)
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ (plugin.getProgramName (i), expected[i]) << i;
 
-    auto* vco1Wave = hosted.findParameter ("vco1Wave");
-    auto* vcfMode = hosted.findParameter ("vcfMode");
-    ASSERT_NE (vco1Wave, nullptr);
-    ASSERT_NE (vcfMode, nullptr);
-
     // Closed HH: Metal through the high-pass filter.
     plugin.setCurrentProgram (2);
     EXPECT_EQ (plugin.getCurrentProgram(), 2);
-    EXPECT_EQ (vco1Wave->getCurrentValueAsText(), "Metal");
-    EXPECT_EQ (vcfMode->getCurrentValueAsText(), "HP");
+    auto state = pluginState (plugin);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("currentPresetName"), "Closed HH");
+    EXPECT_EQ (state->getStringAttribute ("currentPresetSource"), "factory");
+    EXPECT_EQ (paramValue (*state, "vco1Wave").getIntValue(), 2);
+    EXPECT_EQ (paramValue (*state, "vcfMode").getIntValue(), 1);
 
-    juce::MemoryBlock state;
-    plugin.getStateInformation (state);
-    EXPECT_TRUE (state.toString().contains ("Closed HH") || juce::String (state.toBase64Encoding()).isNotEmpty());
+    juce::MemoryBlock closedHH;
+    plugin.getStateInformation (closedHH);
 
     plugin.setCurrentProgram (0);
-    EXPECT_EQ (vco1Wave->getCurrentValueAsText(), "Square");
-    EXPECT_EQ (vcfMode->getCurrentValueAsText(), "LP");
+    state = pluginState (plugin);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("currentPresetName"), "Init");
+    EXPECT_EQ (paramValue (*state, "vco1Wave").getIntValue(), 0);
 
     // A restored state reports its program again.
     auto restored = load();
     ASSERT_TRUE (restored);
-    restored.instance->setStateInformation (state.getData(), (int) state.getSize());
+    restored.instance->setStateInformation (closedHH.getData(), (int) closedHH.getSize());
+    EXPECT_EQ (restored.instance->getCurrentProgram(), 2);
     EXPECT_EQ (restored.findParameter ("vco1Wave")->getCurrentValueAsText(), "Metal");
 }
 } // namespace
