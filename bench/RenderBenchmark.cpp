@@ -6,7 +6,8 @@
 //                                        valgrind --tool=callgrind (PATCH: busy, worst, idle)
 
 #include "processor/QVProcessor.h"
-#include "../tests/unit/TestPlayHead.h"
+#include "../tests/support/ParameterAccess.h"
+#include "../tests/support/TestPlayHead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,11 +49,7 @@ struct Session
         playHead.playing = patch != Patch::idle;
     }
 
-    void set (const char* id, float value)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { setRealValue (processor, id, value); }
 
     void applyPatch (Patch patch)
     {
@@ -68,8 +65,8 @@ struct Session
 
         for (int n = 0; n < 16; ++n)
         {
-            set (("stepModA" + juce::String (n)).toRawUTF8(), (float) (n % 5) / 4.0f);
-            set (("stepModB" + juce::String (n)).toRawUTF8(), (float) (n % 3) / 2.0f);
+            set ("stepModA" + juce::String (n), (float) (n % 5) / 4.0f);
+            set ("stepModB" + juce::String (n), (float) (n % 3) / 2.0f);
         }
 
         if (patch == Patch::worst)

@@ -2,7 +2,8 @@
 // counts every allocation made on a thread while it is marked as the audio thread.
 
 #include "processor/QVProcessor.h"
-#include "../unit/TestPlayHead.h"
+#include "../support/ParameterAccess.h"
+#include "../support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,7 @@ struct RealtimeSafety : ::testing::Test
     QVProcessor processor;
     TestPlayHead playHead;
 
-    void set (const juce::String& id, float value)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { setRealValue (processor, id, value); }
 
     int processCountingAllocations (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {

@@ -1,5 +1,6 @@
 #include "processor/QVProcessor.h"
-#include "TestPlayHead.h"
+#include "../support/ParameterAccess.h"
+#include "../support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +46,9 @@ struct MidiControl : ::testing::Test
         render (midi);
     }
 
-    juce::RangedAudioParameter& parameter (const juce::String& id)
-    {
-        return *processor.getParameterTree().getParameter (id);
-    }
-
-    float realValue (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
-
-    void setRealValue (const juce::String& id, float value)
-    {
-        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
-    }
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return parameterOf (processor, id); }
+    float realValue (const juce::String& id) { return realValueOf (processor, id); }
+    void setRealValue (const juce::String& id, float value) { ::setRealValue (processor, id, value); }
 
     std::vector<float> allValues()
     {

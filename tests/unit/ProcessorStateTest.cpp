@@ -1,6 +1,7 @@
 #include "processor/PresetLibrary.h"
 #include "processor/StateChunk.h"
 #include "processor/QVProcessor.h"
+#include "../support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -49,22 +50,6 @@ juce::MemoryBlock chunkOf (const juce::String& text)
     return out.getMemoryBlock();
 }
 
-juce::RangedAudioParameter& parameter (QVProcessor& p, const juce::String& id)
-{
-    return *p.getParameterTree().getParameter (id);
-}
-
-float valueOf (QVProcessor& p, const juce::String& id)
-{
-    auto& param = parameter (p, id);
-    return param.convertFrom0to1 (param.getValue());
-}
-
-void setValue (QVProcessor& p, const juce::String& id, float realValue)
-{
-    auto& param = parameter (p, id);
-    param.setValueNotifyingHost (param.convertTo0to1 (realValue));
-}
 
 std::vector<float> allValues (QVProcessor& p)
 {
@@ -94,8 +79,8 @@ struct ProcessorState : ::testing::Test
     CleanPresetFolders clean;
     QVProcessor processor;
 
-    void set (const juce::String& id, float realValue) { setValue (processor, id, realValue); }
-    float value (const juce::String& id) { return valueOf (processor, id); }
+    void set (const juce::String& id, float realValue) { setRealValue (processor, id, realValue); }
+    float value (const juce::String& id) { return realValueOf (processor, id); }
 };
 
 TEST_F (ProcessorState, AFreshInstanceSavesTheInitChunk)
@@ -197,7 +182,7 @@ TEST_F (ProcessorState, ARestoredPresetThatChangedOrVanishedIsModified)
     restore (restored, mine);
     EXPECT_EQ (restored.getCurrentPresetName(), "Mine");
     EXPECT_EQ (restored.getCurrentPresetSource(), PresetSource::User);
-    EXPECT_FLOAT_EQ (valueOf (restored, "cutoff"), 654.0f);
+    EXPECT_FLOAT_EQ (realValueOf (restored, "cutoff"), 654.0f);
 }
 
 TEST_F (ProcessorState, MissingOrUnreadableValuesKeepTheCurrentOnes)
@@ -233,7 +218,7 @@ TEST_F (ProcessorState, MissingOrUnreadableValuesKeepTheCurrentOnes)
     QVProcessor next;
     restore (next, save (processor));
     for (const auto& [id, v] : kept)
-        EXPECT_NEAR (valueOf (next, id), v, v * 1.0e-4f) << id;
+        EXPECT_NEAR (realValueOf (next, id), v, v * 1.0e-4f) << id;
 }
 
 TEST_F (ProcessorState, TheRootTagDecidesWhetherParametersLoad)

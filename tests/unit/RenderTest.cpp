@@ -1,5 +1,6 @@
 #include "processor/QVProcessor.h"
-#include "TestPlayHead.h"
+#include "../support/ParameterAccess.h"
+#include "../support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ struct Rig
         processor.prepareToPlay (sampleRate, 512);
     }
 
-    void set (const juce::String& id, float value)
-    {
-        auto* p = processor.getParameterTree().getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { setRealValue (processor, id, value); }
 
     /** A patch without random sources, so two instances render the same. */
     void deterministicPatch()

@@ -1,5 +1,6 @@
 #include "processor/PresetLibrary.h"
 #include "processor/QVProcessor.h"
+#include "../support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,9 @@ struct Undo : ::testing::Test
     juce::ScopedJuceInitialiser_GUI juce;
     QVProcessor processor;
 
-    juce::RangedAudioParameter& parameter (const juce::String& id)
-    {
-        return *processor.getParameterTree().getParameter (id);
-    }
-
-    float value (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
-
-    void set (const juce::String& id, float realValue)
-    {
-        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (realValue));
-    }
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return parameterOf (processor, id); }
+    float value (const juce::String& id) { return realValueOf (processor, id); }
+    void set (const juce::String& id, float realValue) { setRealValue (processor, id, realValue); }
 
     std::vector<float> soundValues()
     {
