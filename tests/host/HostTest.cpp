@@ -1,6 +1,7 @@
 // The built bundle as a DAW sees it: loaded through JUCE's VST3 hosting, on this thread.
 
 #include "HostedPlugin.h"
+#include "../support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,35 @@ TEST_F (HostedPluginTest, SilentWithoutNotesAndWhenBypassed)
         EXPECT_EQ (out.getMagnitude (0, blockSize), 0.0f) << "bypassed block " << block;
     }
 
+    plugin().releaseResources();
+}
+TEST_F (HostedPluginTest, PlaysNotesAtTheirOffsetAndTheSequencerWithTheHostTransport)
+{
+    TestPlayHead playHead;
+    playHead.sampleRate = sampleRate;
+    plugin().setPlayHead (&playHead);
+    plugin().setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    plugin().prepareToPlay (sampleRate, blockSize);
+
+    auto firstSound = [] (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (buffer.getSample (0, i) != 0.0f)
+                return i;
+        return -1;
+    };
+
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (5, 48, (juce::uint8) 100), 123);
+    EXPECT_EQ (firstSound (render (note)), 123);
+
+    // Let the note die away, then start the host: the first step sounds on its first sample.
+    for (int block = 0; block < 200; ++block)
+        render ({});
+    ASSERT_EQ (firstSound (render ({})), -1);
+
+    playHead.playing = true;
+    EXPECT_EQ (firstSound (render ({})), 0);
     plugin().releaseResources();
 }
 } // namespace
