@@ -1,7 +1,10 @@
 // The module's class factory as a VST3 host reads it, straight through the SDK's interfaces.
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/vsttypes.h>
+#pragma GCC diagnostic pop
 
 #include <juce_core/juce_core.h>
 
@@ -73,7 +76,9 @@ TEST (Factory, ListsTheProcessorAndItsControllerWithTheCompiledSdkVersion)
         EXPECT_STREQ (classInfo.sdkVersion, kVstVersionString); // the SDK the bundle is built with
         categories.emplace_back (classInfo.category);
         if (categories.back() == "Audio Module Class")
+        {
             EXPECT_STREQ (classInfo.subCategories, "Instrument|Synth");
+        }
     }
 
     EXPECT_EQ (categories, (std::vector<std::string> { "Audio Module Class", "Component Controller Class" }));

@@ -241,7 +241,9 @@ TEST_F (SequencerTransport, UnusableHostNumbersAreDropped)
         EXPECT_EQ (t.bpm, 120.0) << tempo;
         EXPECT_EQ (t.tempoTimes10(), 0) << tempo;
         if (! std::isfinite (tempo) || std::abs (tempo) > HostTransport::maxAbsPosition)
+        {
             EXPECT_FALSE (t.hasPosition) << tempo;
+        }
     }
 
     juce::AudioPlayHead::PositionInfo good;
