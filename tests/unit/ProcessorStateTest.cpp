@@ -2,6 +2,7 @@
 #include "processor/StateChunk.h"
 #include "processor/QVProcessor.h"
 #include "../support/ParameterAccess.h"
+#include "../support/RawChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,7 @@ juce::String textOf (const juce::MemoryBlock& chunk)
 
 juce::MemoryBlock chunkOf (const juce::String& text)
 {
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
+    return rawChunk (text.toStdString());
 }
 
 

@@ -1,19 +1,10 @@
 #include "processor/StateChunk.h"
+#include "../support/RawChunk.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::MemoryBlock chunkOf (const std::string& text, juce::int64 storedLength = -1, bool terminator = true)
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) (storedLength >= 0 ? storedLength : (juce::int64) text.size()));
-    out.write (text.data(), text.size());
-    if (terminator)
-        out.writeByte (0);
-    return out.getMemoryBlock();
-}
 
 bool readsChunk (const juce::MemoryBlock& block)
 {
@@ -69,18 +60,18 @@ TEST (StateChunk, RefusesWhatIsNoChunk)
 {
     const std::string text = "<KOBLQV a=\"1\"/>";
 
-    auto wrongMagic = chunkOf (text);
+    auto wrongMagic = rawChunk (text);
     static_cast<char*> (wrongMagic.getData())[3] = '?';
 
     const std::pair<const char*, juce::MemoryBlock> refused[] = {
         { "empty", {} },
         { "header only", juce::MemoryBlock ("VC2!\x0f\0\0\0", 8) },
         { "another magic", wrongMagic },
-        { "zero length", chunkOf (text, 0) },
-        { "top bit set", chunkOf (text, 0x80000010) },
-        { "not XML", chunkOf ("just words") },
-        { "cut short", chunkOf (text, 9) },
-        { "two roots", chunkOf (text + text) },
+        { "zero length", rawChunk (text, 0) },
+        { "top bit set", rawChunk (text, 0x80000010) },
+        { "not XML", rawChunk ("just words") },
+        { "cut short", rawChunk (text, 9) },
+        { "two roots", rawChunk (text + text) },
     };
 
     for (const auto& [what, block] : refused)
@@ -89,9 +80,9 @@ TEST (StateChunk, RefusesWhatIsNoChunk)
     EXPECT_FALSE (zantor::readStateChunk (nullptr, 100));
 
     // A length beyond the data is cut to the data, and a missing terminator does not matter.
-    EXPECT_TRUE (readsChunk (chunkOf (text, 100000)));
-    EXPECT_TRUE (readsChunk (chunkOf (text, -1, false)));
-    EXPECT_TRUE (readsChunk (chunkOf (text + "garbage after the zero", (juce::int64) text.size())));
+    EXPECT_TRUE (readsChunk (rawChunk (text, 100000)));
+    EXPECT_TRUE (readsChunk (rawChunk (text, -1, false)));
+    EXPECT_TRUE (readsChunk (rawChunk (text + "garbage after the zero", (juce::int64) text.size())));
 }
 
 TEST (StateChunk, TextScanAcceptsThePlainXmlWeWrite)
@@ -148,8 +139,8 @@ TEST (StateChunk, HostileSizesAreRefusedBeforeParsing)
     EXPECT_FALSE (acceptable ("<r>" + nested (Limits::maxDepth) + "</r>"));
 
     // Deep enough to overflow the parser's stack, were it ever parsed.
-    EXPECT_FALSE (readsChunk (chunkOf (nested (500000))));
-    EXPECT_FALSE (readsChunk (chunkOf (repeat ("<a x=\"/>\">", 400000))));
+    EXPECT_FALSE (readsChunk (rawChunk (nested (500000))));
+    EXPECT_FALSE (readsChunk (rawChunk (repeat ("<a x=\"/>\">", 400000))));
 
     EXPECT_TRUE (acceptable ("<r>" + repeat ("<p/>", Limits::maxElements - 1) + "</r>"));
     EXPECT_FALSE (acceptable ("<r>" + repeat ("<p/>", Limits::maxElements) + "</r>"));

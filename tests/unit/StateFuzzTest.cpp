@@ -5,6 +5,7 @@
 #include "processor/PresetLibrary.h"
 #include "processor/QVProcessor.h"
 #include "processor/StateChunk.h"
+#include "../support/RawChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +100,8 @@ private:
 
 std::string chunkBytes (const std::string& text)
 {
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return { static_cast<const char*> (out.getData()), out.getDataSize() };
+    const auto chunk = rawChunk (text);
+    return { static_cast<const char*> (chunk.getData()), chunk.getSize() };
 }
 
 juce::MemoryBlock save (QVProcessor& p)
