@@ -161,4 +161,34 @@ TEST_F (HostedState, ProgramsAreInitThenTheFactoryPresets)
     EXPECT_EQ (restored.instance->getCurrentProgram(), 2);
     EXPECT_EQ (restored.findParameter ("vco1Wave")->getCurrentValueAsText(), "Metal");
 }
+TEST_F (HostedState, MidiControllersReachTheirParameters)
+{
+    auto hosted = load();
+    ASSERT_TRUE (hosted);
+    auto& plugin = *hosted.instance;
+    plugin.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+
+    // VST3 hosts deliver controllers as the wrapper's MIDI CC parameters, which pass on
+    // changes only; the plug-in receives them as controller events again.
+    auto render = [&plugin] (std::initializer_list<std::pair<int, int>> controllers)
+    {
+        juce::MidiBuffer midi;
+        for (auto [number, value] : controllers)
+            midi.addEvent (juce::MidiMessage::controllerEvent (3, number, value), 0);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        plugin.processBlock (buffer, midi);
+    };
+
+    render ({ { 25, 127 }, { 119, 127 }, { 103, 127 } });
+    render ({ { 119, 10 } });
+    render ({});
+
+    const auto state = pluginState (plugin);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (paramValue (*state, "cutoff"), "20000.0");
+    EXPECT_EQ (paramValue (*state, "seqRun"), "0.0");
+    EXPECT_EQ (paramValue (*state, "vco1Wave"), "3.0");
+    plugin.releaseResources();
+}
 } // namespace
