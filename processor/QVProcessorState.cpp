@@ -1,5 +1,6 @@
 #include "processor/QVProcessor.h"
 
+#include "processor/RealValue.h"
 #include "processor/StateChunk.h"
 
 using zantor::PresetSource;
@@ -59,7 +60,7 @@ void QVProcessor::applyStateXml (const juce::XmlElement& xml, const juce::String
         // the transport switches) and older files rely on.
         for (auto* parameter : getParameters())
             if (auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                zantor::keepParamValueWhereUnusable (copy, withId->paramID, withId->convertFrom0to1 (withId->getValue()));
+                zantor::keepParamValueWhereUnusable (copy, withId->paramID, zantor::getRealValue (*withId));
 
         parameters.replaceState (juce::ValueTree::fromXml (copy));
     }

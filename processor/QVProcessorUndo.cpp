@@ -1,18 +1,9 @@
 #include "processor/QVProcessor.h"
 
-namespace
-{
-/** Sets a parameter to a real value, snapped to its legal values first. */
-void setParameterValue (juce::RangedAudioParameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
+#include "processor/RealValue.h"
 
-float getParameterValue (const juce::RangedAudioParameter& parameter)
-{
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
-} // namespace
+using zantor::getRealValue;
+using zantor::setRealValueNotifyingHost;
 
 zantor::UndoSnapshot QVProcessor::captureUndoSnapshot()
 {
@@ -28,7 +19,7 @@ zantor::UndoSnapshot QVProcessor::captureUndoSnapshot()
 
         // A PARAM left over from an older version names no parameter and is skipped.
         if (auto* parameter = id.isNotEmpty() ? parameters.getParameter (id) : nullptr)
-            snapshot.values.push_back ({ id, getParameterValue (*parameter) });
+            snapshot.values.push_back ({ id, getRealValue (*parameter) });
     }
 
     {
@@ -89,7 +80,7 @@ bool QVProcessor::undo()
 
     for (const auto& recorded : entry->values)
         if (auto* parameter = parameters.getParameter (recorded.paramID))
-            setParameterValue (*parameter, recorded.value);
+            setRealValueNotifyingHost (*parameter, recorded.value);
 
     if (entry->restoresPresetState)
     {
@@ -133,7 +124,7 @@ bool QVProcessor::copyStepValue (const juce::String& paramID)
         return false;
 
     stepClipboardId = paramID;
-    stepClipboardValue = getParameterValue (*parameter);
+    stepClipboardValue = getRealValue (*parameter);
     return true;
 }
 
@@ -147,6 +138,6 @@ bool QVProcessor::pasteStepValue (const juce::String& paramID)
     if (parameter == nullptr)
         return false;
 
-    performUndoableEdit ({ paramID }, [this, parameter] { setParameterValue (*parameter, stepClipboardValue); });
+    performUndoableEdit ({ paramID }, [this, parameter] { setRealValueNotifyingHost (*parameter, stepClipboardValue); });
     return true;
 }

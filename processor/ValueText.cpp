@@ -1,5 +1,7 @@
 #include "processor/ValueText.h"
 
+#include "processor/RealValue.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -467,7 +469,7 @@ int textToIndex (const juce::StringArray& choices, const ParameterCell& cell, in
             return i;
 
     if (const auto* parameter = parameterIn (cell))
-        return (int) std::nearbyint (parameter->convertFrom0to1 (parameter->getValue()));
+        return (int) std::nearbyint (getRealValue (*parameter));
 
     return defaultIndex;
 }
@@ -498,7 +500,7 @@ std::function<float (const juce::String&)> makeFloatTextToValue (ValueTextKind k
 
         // Text that doesn't parse leaves the parameter where it is.
         if (const auto* parameter = parameterIn (ownCell))
-            return parameter->convertFrom0to1 (parameter->getValue());
+            return getRealValue (*parameter);
 
         return defaultValue;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QVProcessor.h"
+#include "processor/RealValue.h"
 
 /** Reading and setting a processor's parameters in their own units, as the tests do. */
 inline juce::RangedAudioParameter& parameterOf (QVProcessor& processor, const juce::String& id)
@@ -12,12 +13,10 @@ inline juce::RangedAudioParameter& parameterOf (QVProcessor& processor, const ju
 
 inline float realValueOf (QVProcessor& processor, const juce::String& id)
 {
-    auto& parameter = parameterOf (processor, id);
-    return parameter.convertFrom0to1 (parameter.getValue());
+    return zantor::getRealValue (parameterOf (processor, id));
 }
 
 inline void setRealValue (QVProcessor& processor, const juce::String& id, float value)
 {
-    auto& parameter = parameterOf (processor, id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    zantor::setRealValueNotifyingHost (parameterOf (processor, id), value);
 }
