@@ -102,6 +102,9 @@ private:
     void buildCcMap();
     void refreshModifiedState (const juce::String& presetName, zantor::PresetSource presetSource);
     void forgetDeletedUserPreset (const juce::String& sanitisedName);
+    void applyInitPreset();
+    bool applyPresetItem (const zantor::PresetItem& item);
+    void notifyHostIfProgramChanged (int programBefore);
 
     juce::AudioProcessorValueTreeState parameters;
     zantor::DrumRenderer renderer { *this };
@@ -119,7 +122,7 @@ private:
 
     // The host's programs: "Init", then the factory presets as listed at construction.
     zantor::PresetItemList hostProgramList;
-    int currentProgram = 0;
+    std::atomic<int> currentProgram { 0 };
 
     int editorWidth = 0, editorHeight = 0;
 
