@@ -15,7 +15,7 @@ cmake --build "$build" -j"$(nproc)"
 xvfb-run -a ctest --test-dir "$build" --output-on-failure
 
 tsan=build/tsan
-cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_THREAD_SANITIZER=ON -DZANTOR_BUILD_BENCHMARKS=OFF
+cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Release -DZANTOR_THREAD_SANITIZER=ON -DZANTOR_BUILD_BENCHMARKS=OFF
 cmake --build "$tsan" -j"$(nproc)" --target zantor_host_tests
 TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a ctest --test-dir "$tsan" --output-on-failure -R '^host$'
