@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/ControlInventory.h"
+#include "editor/EmbeddedFonts.h"
+#include "editor/PanelPainter.h"
 #include "editor/QVComboBox.h"
 #include "editor/QVLookAndFeel.h"
 #include "editor/QVSlider.h"
@@ -63,13 +65,17 @@ public:
     /** Where the value readout of the dragged knob goes, or an empty rectangle when none shows. */
     juce::Rectangle<float> getValueReadoutBounds();
 
+    /** What the panel drawing shows now. */
+    zantor::PanelView makePanelView();
+    zantor::PointerView makePointerView();
+
 private:
     static const zantor::ControlSpec& specOf (const char* member);
     static int styleOf (const char* member) { return specOf (member).style; }
     static juce::String textOf (const char* member) { return specOf (member).text; }
 
     juce::OwnedArray<QVSlider>& stepKnobsOf (int lane);
-    static juce::Font getValueReadoutFont (float sx);
+    juce::Font getValueReadoutFont (float sx) const;
 
     void setUpControls();
     void attachControls();
@@ -116,6 +122,8 @@ private:
 
     QVProcessor& processor;
     QVLookAndFeel lookAndFeel;
+    zantor::PanelPainter painter;
+    juce::SharedResourcePointer<zantor::EmbeddedFonts> fonts;
 
     QVSlider* draggedKnob = nullptr;
     zantor::WheelEditGroup<QVSlider> wheelEdit;
