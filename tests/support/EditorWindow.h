@@ -2,14 +2,8 @@
 
 #include "editor/QVEditor.h"
 #include "DesktopWindow.h"
+#include "MessagePump.h"
 #include "ParameterAccess.h"
-
-namespace juce
-{
-// JUCE's own step of its Linux message loop (the modal loops that would wrap it are
-// compiled out): dispatches one pending message, or returns false when there is none.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 /** A QVEditor on its processor in a real window, driven through the window's peer. */
 struct EditorWindow
@@ -55,14 +49,6 @@ struct EditorWindow
     void pause() { window.time += 1000; }
 
     bool pressKey (const juce::KeyPress& key) { return window.peer().handleKeyPress (key); }
-
-    /** Delivers the messages posted so far: asynchronous change notifications. */
-    static void dispatchPendingMessages()
-    {
-        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
 
     void tick (int count = 1)
     {

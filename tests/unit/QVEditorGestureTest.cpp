@@ -63,7 +63,7 @@ TEST (EditorUndoGrouping, OneEntryPerRecordedGestureAndNoneForTheOthers)
           {
               ui.box ("modADestBox").grabKeyboardFocus();
               ui.pressKey (juce::KeyPress (juce::KeyPress::downKey));
-              EditorWindow::dispatchPendingMessages();
+              dispatchPendingMessages();
           }, 1, "modADest" },
         { "wheel over a choice box", [] (auto& ui, auto&) { ui.window.wheel (EditorWindow::centreOf (ui.box ("lfoDestBox")), 0.5f); }, 0, "" },
         { "selector key", [] (auto& ui, auto&) { ui.click (ui.editor->getSelectorButton (2)); }, 1, "vco1Wave" },

@@ -153,7 +153,7 @@ TEST_F (EditorLayout, OpeningAndClosingLeavesTheStateAlone)
     {
         EditorWindow ui (processor);
         ui.tick (2);
-        EditorWindow::dispatchPendingMessages();
+        dispatchPendingMessages();
     }
 
     EXPECT_EQ (parameterValues(), values);
