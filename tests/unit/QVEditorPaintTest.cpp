@@ -1,6 +1,7 @@
 // What the window hands its painter, and the painted window itself.
 
 #include "../support/EditorWindow.h"
+#include "editor/PanelGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -66,5 +67,21 @@ TEST_F (EditorPaint, PointersOfTheShownPageAndTheClockMultiplier)
     ui.click (ui.button ("patternBButton"));
     view = ui.editor->makePointerView();
     EXPECT_EQ (view.knobs.back().parameterId, "stepModB15");
+}
+
+TEST_F (EditorPaint, TheSnapshotLightsTheSelectedLampOnly)
+{
+    ui.editor->setSize (1662, 946);
+    set ("vco1Wave", 2.0f);
+    const auto image = ui.editor->createComponentSnapshot (ui.editor->getLocalBounds());
+
+    auto brightness = [&image] (juce::Point<float> at)
+    {
+        return image.getPixelAt (juce::roundToInt (at.x), juce::roundToInt (at.y)).getPerceivedBrightness();
+    };
+
+    const auto& lamps = zantor::PanelGeometry::choiceLampRows[0].lamps;
+    EXPECT_GT (brightness (lamps[2]), brightness (lamps[0]) + 0.3f);
+    EXPECT_GT (brightness (lamps[2]), brightness (lamps[3]) + 0.3f);
 }
 } // namespace
