@@ -47,6 +47,8 @@ QVEditor::QVEditor (QVProcessor& p)
       processor (p),
       painter (zantor::EmbeddedArtwork::loadPanelImage(), zantor::EmbeddedArtwork::loadLampImage())
 {
+    bindInventoryMembers();
+
     for (int lane = 0; lane < zantor::numStepLanes; ++lane)
         for (int step = 0; step < zantor::numSteps; ++step)
             stepKnobsOf (lane).add (new QVSlider (zantor::stepKnobStyle));
@@ -82,9 +84,9 @@ QVEditor::~QVEditor()
 }
 
 //==============================================================================
-juce::Component* QVEditor::findControl (const juce::String& member)
+void QVEditor::bindInventoryMembers()
 {
-    const std::pair<const char*, juce::Component*> controls[] {
+    const std::pair<const char*, juce::Component*> members[] {
         { "remotePortButton", &remotePortButton }, { "presetBox", &presetBox },
         { "prevButton", &prevButton }, { "nextButton", &nextButton }, { "saveButton", &saveButton },
         { "deleteButton", &deleteButton }, { "initButton", &initButton },
@@ -109,11 +111,22 @@ juce::Component* QVEditor::findControl (const juce::String& member)
         { "modBStepsBox", &modBStepsBox },
     };
 
-    for (const auto& [name, component] : controls)
-        if (member == name)
-            return component;
+    for (const auto& [name, component] : members)
+        if (const auto* spec = zantor::findControlSpec (name))
+            inventoryControls[(size_t) (spec - zantor::controlInventory.data())] = component;
 
-    return nullptr;
+    jassert (std::find (inventoryControls.begin(), inventoryControls.end(), nullptr) == inventoryControls.end());
+}
+
+juce::Component& QVEditor::controlOf (const ControlSpec& spec)
+{
+    return *inventoryControls[(size_t) (&spec - zantor::controlInventory.data())];
+}
+
+juce::Component* QVEditor::findControl (const juce::String& member)
+{
+    const auto* spec = zantor::findControlSpec (member);
+    return spec != nullptr ? &controlOf (*spec) : nullptr;
 }
 
 juce::OwnedArray<QVSlider>& QVEditor::stepKnobsOf (int lane)
@@ -139,8 +152,7 @@ void QVEditor::setUpControls()
 
     for (const auto& spec : zantor::controlInventory)
     {
-        auto* component = findControl (spec.member);
-        jassert (component != nullptr);
+        auto* component = &controlOf (spec);
 
         switch (spec.kind)
         {
@@ -251,7 +263,7 @@ void QVEditor::attachControls()
         if (*spec.parameterId == 0)
             continue;
 
-        auto* component = findControl (spec.member);
+        auto* component = &controlOf (spec);
 
         switch (spec.kind)
         {
@@ -289,7 +301,7 @@ void QVEditor::attachControls()
         if (spec.kind != ControlKind::knob)
             continue;
 
-        auto& knob = *static_cast<QVSlider*> (findControl (spec.member));
+        auto& knob = static_cast<QVSlider&> (controlOf (spec));
 
         if (! spec.has (ControlFlags::positionSwitch))
             bindKnobToParameter (knob, spec.parameterId);
@@ -313,8 +325,7 @@ void QVEditor::resized()
 
     for (const auto& spec : zantor::controlInventory)
         if (spec.placement.isPlaced())
-            if (auto* component = findControl (spec.member))
-                component->setBounds (spec.placement.scaledTo (bounds));
+            controlOf (spec).setBounds (spec.placement.scaledTo (bounds));
 
     for (int lane = 0; lane < zantor::numStepLanes; ++lane)
         for (int step = 0; step < zantor::numSteps; ++step)
@@ -473,7 +484,7 @@ zantor::PanelView QVEditor::makePanelView()
     for (size_t i = 0; i < zantor::PanelGeometry::slideSwitches.size(); ++i)
         for (const auto& spec : zantor::controlInventory)
             if (spec.kind == ControlKind::toggleSwitch && juce::String (spec.parameterId) == zantor::PanelGeometry::slideSwitches[i].parameterId)
-                view.switchesOn[i] = static_cast<juce::Button*> (findControl (spec.member))->getToggleState();
+                view.switchesOn[i] = static_cast<juce::Button&> (controlOf (spec)).getToggleState();
 
     view.presetText = presetDisplayText;
 
@@ -519,7 +530,7 @@ zantor::PointerView QVEditor::makePointerView()
 
     for (const auto& spec : zantor::controlInventory)
         if (spec.kind == ControlKind::knob && ! spec.has (ControlFlags::positionSwitch))
-            addPointer (*static_cast<QVSlider*> (findControl (spec.member)));
+            addPointer (static_cast<QVSlider&> (controlOf (spec)));
 
     for (int step = 0; step < zantor::numSteps; ++step)
         for (int lane = 0; lane < zantor::numStepLanes; ++lane)

@@ -30,9 +30,6 @@ public:
     static constexpr int defaultHeight = 751;
     static constexpr int runStopWindowTicks = 6;
 
-    /** The size the window opens at for a size saved in the state. */
-    static juce::Point<int> getInitialSize (int savedWidth, int savedHeight) noexcept;
-
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -70,10 +67,16 @@ public:
     zantor::PointerView makePointerView();
 
 private:
+    /** The size the window opens at for a size saved in the state. */
+    static juce::Point<int> getInitialSize (int savedWidth, int savedHeight) noexcept;
+
     static const zantor::ControlSpec& specOf (const char* member);
     static int styleOf (const char* member) { return specOf (member).style; }
     static juce::String textOf (const char* member) { return specOf (member).text; }
 
+    /** Ties each inventory row to its member, once. */
+    void bindInventoryMembers();
+    juce::Component& controlOf (const zantor::ControlSpec& spec);
     juce::OwnedArray<QVSlider>& stepKnobsOf (int lane);
     juce::Font getValueReadoutFont (float sx) const;
 
@@ -206,6 +209,7 @@ private:
     int lastNoteCounter = 0;
 
     juce::TooltipWindow tooltipWindow { this };
+    std::array<juce::Component*, zantor::numInventoryControls> inventoryControls {};
 
     // After every control, so they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
