@@ -46,9 +46,6 @@ public:
     void learnStepPitchFromMidi();
     int findHoveredStepColumn() const;
 
-    /** The remote's value stamp of a parameter; 0 while no remote writes any. */
-    juce::uint64 getRemoteValueStamp (int parameterIndex) const;
-
     /** A control of the inventory by its member name, or nullptr. */
     juce::Component* findControl (const juce::String& member);
     QVSlider& getStepKnob (int lane, int step);
@@ -57,7 +54,6 @@ public:
     int getShownPage() const noexcept { return shownPage; }
     int getShownStep() const noexcept { return shownStep; }
     int getRunStopCountdown() const noexcept { return runStopCountdown; }
-    const QVSlider* getDraggedKnob() const noexcept { return draggedKnob; }
 
     /** Where the value readout of the dragged knob goes, or an empty rectangle when none shows. */
     juce::Rectangle<float> getValueReadoutBounds();
