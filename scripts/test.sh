@@ -20,6 +20,27 @@ cmake --build "$tsan" -j"$(nproc)" --target zantor_host_tests
 TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a ctest --test-dir "$tsan" --output-on-failure -R '^host$'
 
+# The validator is built on JUCE 7.0.5, whose MessageManagerLock can signal an event of a
+# lock that its thread has already released and destroyed; the validator's parameter fuzz
+# takes that lock for every parameter text and then aborts now and then inside its own
+# message loop. Only that abort earns one more run; any other failure fails.
+validate() {
+    local log rc
+    log=$(mktemp)
+    set +e
+    xvfb-run -a "$ZANTOR_PLUGINVAL" --strictness-level 10 --validate "$build/ZANTOR16_artefacts/Release/VST3/ZANTOR-16.vst3" 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    set -e
+    if [ "$rc" -ne 0 ] && [ "$1" = first ] && grep -q "___pthread_mutex_lock: Assertion \`mutex->__data.__owner == 0' failed" "$log"; then
+        echo "pluginval hit the validator's own MessageManagerLock race; validating once more"
+        rm -f "$log"
+        validate again
+        return
+    fi
+    rm -f "$log"
+    return "$rc"
+}
+
 if [ -n "${ZANTOR_PLUGINVAL:-}" ]; then
-    xvfb-run -a "$ZANTOR_PLUGINVAL" --strictness-level 10 --validate "$build/ZANTOR16_artefacts/Release/VST3/ZANTOR-16.vst3"
+    validate first
 fi
