@@ -80,13 +80,6 @@ struct PresetBrowser : ::testing::Test
     }
 
     bool press (int keyCode) { return browser->keyPressed (juce::KeyPress (keyCode)); }
-
-    juce::MouseEvent doubleClickOn (juce::Component& component)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, juce::MouseInputSource::defaultPressure,
-                 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, {}, now, 2, false };
-    }
 };
 
 TEST_F (PresetBrowser, FilterButtonsAndSearchCombine)
@@ -155,10 +148,16 @@ TEST_F (PresetBrowser, EveryLoadIsOneUndoStepAndKeepsTheBrowserOpen)
     EXPECT_EQ (processor.getCurrentPresetName(), "Pad");
     EXPECT_EQ (processor.getCurrentPresetSource(), PresetSource::User);
 
-    browser->listBoxItemDoubleClicked (16, doubleClickOn (browser->presetList));
+    search ("old");
+    {
+        DesktopWindow window (*browser);
+        const auto firstRow = browser->listArea.getPosition().toFloat() + juce::Point<float> (200.0f, 13.0f);
+        window.click (firstRow);
+        window.click (firstRow);
+    }
     EXPECT_EQ (processor.getCurrentPresetName(), "Old Kick");
     EXPECT_EQ (processor.getCurrentPresetSource(), PresetSource::Legacy);
-    EXPECT_EQ (browser->getModel().getSelectedRow(), 16);
+    EXPECT_EQ (browser->getModel().getSelectedRow(), 0);
 
     EXPECT_EQ (changed, 3);
     EXPECT_EQ (closed, 0);
