@@ -56,7 +56,7 @@ QVPresetBrowser::QVPresetBrowser (QVProcessor& p)
     addButton (loadButton, [this] { loadSelectedPreset(); });
     addButton (saveAsUserButton, [this] { if (onSaveAsUser) onSaveAsUser(); });
     addButton (deleteButton, [this] { confirmDeleteSelected(); });
-    addButton (closeButton, [this] { if (onClose) onClose(); });
+    addButton (closeButton, [this] { close(); });
     addButton (allButton, [this] { setSourceFilter (zantor::PresetBrowserModel::allSources); });
     addButton (factoryButton, [this] { setSourceFilter (zantor::PresetBrowserModel::factoryOnly); });
     addButton (userButton, [this] { setSourceFilter (zantor::PresetBrowserModel::userOnly); });
@@ -184,8 +184,7 @@ bool QVPresetBrowser::keyPressed (const juce::KeyPress& key)
 {
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
-        if (onClose)
-            onClose(); // may delete this browser
+        close();
         return true;
     }
 
@@ -195,7 +194,16 @@ bool QVPresetBrowser::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    return onOtherKey != nullptr && onOtherKey (key);
+    // Ctrl+Z in the window closes the browser first: the hook runs from a copy.
+    const auto forward = onOtherKey;
+    return forward != nullptr && forward (key);
+}
+
+void QVPresetBrowser::close()
+{
+    // The window destroys the browser in here: the hook runs from a copy.
+    if (const auto closeBrowser = onClose)
+        closeBrowser();
 }
 
 //==============================================================================

@@ -62,6 +62,7 @@ public:
 private:
     void addButton (QVBrowserButton& button, std::function<void()> action);
     void setSourceFilter (int filter);
+    void close();
 
     QVProcessor& processor;
     zantor::PresetBrowserModel model;

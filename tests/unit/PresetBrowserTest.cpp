@@ -135,6 +135,20 @@ TEST_F (PresetBrowser, KeysAndButtonsReachTheWindow)
     EXPECT_TRUE (press ('z'));
     EXPECT_EQ (otherKeys, juce::Array<int> ({ 'z' }));
     EXPECT_EQ (changed, 0);
+
+    // The window destroys the browser from inside its own handlers.
+    browser->onClose = [this] { browser.reset(); };
+    EXPECT_TRUE (press (juce::KeyPress::escapeKey));
+    EXPECT_EQ (browser, nullptr);
+
+    open();
+    browser->onClose = [this] { browser.reset(); };
+    juce::Component window;
+    window.setSize (960, 546);
+    window.addAndMakeVisible (*browser);
+    DesktopWindow desktop (window);
+    desktop.click (browser->closeButton.getBounds().getCentre().toFloat());
+    EXPECT_EQ (browser, nullptr);
 }
 
 TEST_F (PresetBrowser, EveryLoadIsOneUndoStepAndKeepsTheBrowserOpen)
