@@ -5,6 +5,7 @@
 #include "editor/ControlInventory.h"
 #include "editor/QVComboBox.h"
 #include "editor/QVLookAndFeel.h"
+#include "editor/QVPresetBrowser.h"
 #include "editor/QVSlider.h"
 #include "editor/QVTextButton.h"
 #include "editor/WheelEditGroup.h"
@@ -31,6 +32,7 @@ public:
     /** The size the window opens at for a size saved in the state. */
     static juce::Point<int> getInitialSize (int savedWidth, int savedHeight) noexcept;
 
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -60,6 +62,27 @@ public:
     int getRunStopCountdown() const noexcept { return runStopCountdown; }
     const QVSlider* getDraggedKnob() const noexcept { return draggedKnob; }
 
+    // Preset bar, preset file dialogs and the preset browser: QVEditorPresets.cpp
+    void rebuildPresetMenu();
+    void onPresetMenuChange();
+    void stepPreset (int delta);
+    void updateDeleteButton();
+    void savePreset();
+    void savePresetAs();
+    void onSaveChangesAnswer (int answer, const juce::String& askedName);
+    void chooseUserPresetFile (const juce::String& initialName);
+    std::unique_ptr<juce::FileChooser> createPresetFileChooser (const juce::File& initialFile);
+    void onSavePresetFileChosen (const juce::FileChooser& chooser);
+    void deletePreset();
+    void onDeletePresetAnswer (int answer, const juce::String& askedName);
+    void openPresetBrowser();
+    void closePresetBrowser();
+
+    const juce::String& getPresetDisplayText() const noexcept { return presetDisplayText; }
+    int getPresetButtonFlash (int index) const noexcept { return presetButtonFlash[(size_t) index]; }
+    QVPresetBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
+    juce::FileChooser* getPresetFileChooser() const noexcept { return presetFileChooser.get(); }
+
     /** Where the value readout of the dragged knob goes, or an empty rectangle when none shows. */
     juce::Rectangle<float> getValueReadoutBounds();
 
@@ -72,6 +95,16 @@ private:
     static juce::Font getValueReadoutFont (float sx);
 
     void setUpControls();
+    void setUpPresetBar();
+    void setUpPresetBarButton (QVTextButton& button, std::function<void()> action);
+    void onPrevClicked();
+    void onNextClicked();
+    void onSaveClicked();
+    void onDeleteClicked();
+    void onInitClicked();
+    void flashPresetBarButton (int index);
+    void followCurrentPreset();
+    bool isPresetMenuInUse() const;
     void attachControls();
     void showPage (int page);
 
@@ -127,6 +160,14 @@ private:
     QVTextButton saveButton { textOf ("saveButton"), styleOf ("saveButton") };
     QVTextButton deleteButton { textOf ("deleteButton"), styleOf ("deleteButton") };
     QVTextButton initButton { textOf ("initButton"), styleOf ("initButton") };
+    std::unique_ptr<juce::FileChooser> presetFileChooser;
+    std::unique_ptr<QVPresetBrowser> presetBrowser;
+    zantor::PresetItemList presetMenuItems;
+    juce::Array<int> presetMenuIds;
+    juce::String shownPresetName;
+    bool shownPresetModified = false;
+    bool rebuildingPresetMenu = false;
+    int shownPresetMenuId = 0; // the entry the last rebuild selected
     juce::String presetDisplayText { "INIT 000  Init" };
 
     QVSlider vcoDecayKnob { styleOf ("vcoDecayKnob") };

@@ -339,7 +339,10 @@ bool QVEditor::keyPressed (const juce::KeyPress& key)
         if (code == 'Z')
         {
             wheelEdit.forget();
+            if (presetBrowser != nullptr)
+                closePresetBrowser();
             processor.undo();
+            rebuildPresetMenu();
             updateStepCountItems (true);
             repaint();
             return true;
