@@ -72,7 +72,8 @@ public:
     void onSaveChangesAnswer (int answer, const juce::String& askedName);
     void chooseUserPresetFile (const juce::String& initialName);
     std::unique_ptr<juce::FileChooser> createPresetFileChooser (const juce::File& initialFile);
-    void onSavePresetFileChosen (const juce::FileChooser& chooser);
+    /** Acts on the file the save chooser returned (empty when cancelled); destroys the chooser. */
+    void onSavePresetFileChosen (const juce::File& result);
     void deletePreset();
     void onDeletePresetAnswer (int answer, const juce::String& askedName);
     void openPresetBrowser();

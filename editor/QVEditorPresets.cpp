@@ -242,7 +242,7 @@ void QVEditor::chooseUserPresetFile (const juce::String& initialName)
 
     // The name check after the choice stands in for the chooser's own overwrite warning.
     presetFileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                                    [this] (const juce::FileChooser& chooser) { onSavePresetFileChosen (chooser); });
+                                    [this] (const juce::FileChooser& chooser) { onSavePresetFileChosen (chooser.getResult()); });
 }
 
 std::unique_ptr<juce::FileChooser> QVEditor::createPresetFileChooser (const juce::File& initialFile)
@@ -251,9 +251,8 @@ std::unique_ptr<juce::FileChooser> QVEditor::createPresetFileChooser (const juce
     return std::make_unique<juce::FileChooser> ("Save ZANTOR-16 Preset", initialFile, "*.zr16", true);
 }
 
-void QVEditor::onSavePresetFileChosen (const juce::FileChooser& chooser)
+void QVEditor::onSavePresetFileChosen (const juce::File& result)
 {
-    const auto result = chooser.getResult();
     presetFileChooser.reset();
 
     using Outcome = zantor::ChosenPresetFile::Outcome;
