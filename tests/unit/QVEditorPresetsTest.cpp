@@ -400,6 +400,17 @@ TEST_F (PresetBar, SaveAsProposesACopyInJuceOwnChooser)
     EXPECT_EQ (display(), "USR 016  Kick Copy 2");
 }
 
+TEST_F (PresetBar, ClosingTheWindowClosesItsChooser)
+{
+    click ("saveButton"); // on Init: straight to the chooser
+    EXPECT_EQ (chooserFile(), userFile ("New Preset"));
+    ASSERT_NE (editor().getPresetFileChooser(), nullptr);
+
+    ui.reset();
+    EXPECT_EQ (findChooser(), nullptr);
+    EXPECT_FALSE (userFile ("New Preset").exists());
+}
+
 TEST_F (PresetBar, SaveOnAFactoryPresetChoosesANewUserFile)
 {
     loadFactory ("Snare");
