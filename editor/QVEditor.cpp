@@ -1,5 +1,7 @@
 #include "editor/QVEditor.h"
 
+#include "editor/EmbeddedArtwork.h"
+#include "editor/PanelGeometry.h"
 #include "editor/ValueReadout.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ValueText.h"
@@ -42,8 +44,11 @@ juce::Point<int> QVEditor::getInitialSize (int savedWidth, int savedHeight) noex
 
 QVEditor::QVEditor (QVProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p)
+      processor (p),
+      painter (zantor::EmbeddedArtwork::loadPanelImage(), zantor::EmbeddedArtwork::loadLampImage())
 {
+    bindInventoryMembers();
+
     for (int lane = 0; lane < zantor::numStepLanes; ++lane)
         for (int step = 0; step < zantor::numSteps; ++step)
             stepKnobsOf (lane).add (new QVSlider (zantor::stepKnobStyle));
@@ -80,9 +85,9 @@ QVEditor::~QVEditor()
 }
 
 //==============================================================================
-juce::Component* QVEditor::findControl (const juce::String& member)
+void QVEditor::bindInventoryMembers()
 {
-    const std::pair<const char*, juce::Component*> controls[] {
+    const std::pair<const char*, juce::Component*> members[] {
         { "remotePortButton", &remotePortButton }, { "presetBox", &presetBox },
         { "prevButton", &prevButton }, { "nextButton", &nextButton }, { "saveButton", &saveButton },
         { "deleteButton", &deleteButton }, { "initButton", &initButton },
@@ -107,11 +112,22 @@ juce::Component* QVEditor::findControl (const juce::String& member)
         { "modBStepsBox", &modBStepsBox },
     };
 
-    for (const auto& [name, component] : controls)
-        if (member == name)
-            return component;
+    for (const auto& [name, component] : members)
+        if (const auto* spec = zantor::findControlSpec (name))
+            inventoryControls[(size_t) (spec - zantor::controlInventory.data())] = component;
 
-    return nullptr;
+    jassert (std::find (inventoryControls.begin(), inventoryControls.end(), nullptr) == inventoryControls.end());
+}
+
+juce::Component& QVEditor::controlOf (const ControlSpec& spec)
+{
+    return *inventoryControls[(size_t) (&spec - zantor::controlInventory.data())];
+}
+
+juce::Component* QVEditor::findControl (const juce::String& member)
+{
+    const auto* spec = zantor::findControlSpec (member);
+    return spec != nullptr ? &controlOf (*spec) : nullptr;
 }
 
 juce::OwnedArray<QVSlider>& QVEditor::stepKnobsOf (int lane)
@@ -137,8 +153,7 @@ void QVEditor::setUpControls()
 
     for (const auto& spec : zantor::controlInventory)
     {
-        auto* component = findControl (spec.member);
-        jassert (component != nullptr);
+        auto* component = &controlOf (spec);
 
         switch (spec.kind)
         {
@@ -250,7 +265,7 @@ void QVEditor::attachControls()
         if (*spec.parameterId == 0)
             continue;
 
-        auto* component = findControl (spec.member);
+        auto* component = &controlOf (spec);
 
         switch (spec.kind)
         {
@@ -288,7 +303,7 @@ void QVEditor::attachControls()
         if (spec.kind != ControlKind::knob)
             continue;
 
-        auto& knob = *static_cast<QVSlider*> (findControl (spec.member));
+        auto& knob = static_cast<QVSlider&> (controlOf (spec));
 
         if (! spec.has (ControlFlags::positionSwitch))
             bindKnobToParameter (knob, spec.parameterId);
@@ -312,8 +327,7 @@ void QVEditor::resized()
 
     for (const auto& spec : zantor::controlInventory)
         if (spec.placement.isPlaced())
-            if (auto* component = findControl (spec.member))
-                component->setBounds (spec.placement.scaledTo (bounds));
+            controlOf (spec).setBounds (spec.placement.scaledTo (bounds));
 
     for (int lane = 0; lane < zantor::numStepLanes; ++lane)
         for (int step = 0; step < zantor::numSteps; ++step)
@@ -453,6 +467,7 @@ int QVEditor::findHoveredStepColumn() const
 void QVEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff050403));
+    painter.paint (g, getWidth(), getHeight(), makePanelView());
 }
 
 void QVEditor::paintOverChildren (juce::Graphics& g)
@@ -461,7 +476,80 @@ void QVEditor::paintOverChildren (juce::Graphics& g)
     if (presetBrowser != nullptr)
         return;
 
+    painter.paintOverChildren (g, getWidth(), getHeight(), makePointerView());
     drawValueReadout (g);
+}
+
+zantor::PanelView QVEditor::makePanelView()
+{
+    auto& tree = processor.getParameterTree();
+    auto rawValue = [&tree] (const char* id, float missing)
+    {
+        const auto* value = tree.getRawParameterValue (id);
+        return value != nullptr ? value->load() : missing;
+    };
+
+    zantor::PanelView view;
+
+    for (size_t i = 0; i < zantor::PanelGeometry::slideSwitches.size(); ++i)
+        for (const auto& spec : zantor::controlInventory)
+            if (spec.kind == ControlKind::toggleSwitch && juce::String (spec.parameterId) == zantor::PanelGeometry::slideSwitches[i].parameterId)
+                view.switchesOn[i] = static_cast<juce::Button&> (controlOf (spec)).getToggleState();
+
+    view.presetText = presetDisplayText;
+
+    const std::array<QVComboBox*, 3> destinations { &lfoDestBox, &modADestBox, &modBDestBox };
+    for (size_t i = 0; i < destinations.size(); ++i)
+        view.destinationTexts[i] = zantor::PanelPainter::getChoiceDisplayText (destinations[i]->getSelectedId(), destinations[i]->getText());
+
+    const std::array<QVComboBox*, 4> stepCounts { &pitchStepsBox, &velStepsBox, &modAStepsBox, &modBStepsBox };
+    for (size_t i = 0; i < stepCounts.size(); ++i)
+        view.stepCountIds[i] = stepCounts[i]->getSelectedId();
+
+    view.chainOn = chainButton.getToggleState();
+
+    for (size_t i = 0; i < zantor::PanelGeometry::choiceLampRows.size(); ++i)
+        view.choiceIndices[i] = juce::roundToInt (rawValue (zantor::PanelGeometry::choiceLampRows[i].parameterId, 0.0f));
+
+    view.patternLampsOn = { patternAButton.getToggleState(), patternBButton.getToggleState(), chainButton.getToggleState() };
+    view.zeroFlash = zeroFlashTicks > 0;
+    view.triggerFlash = triggerFlashTicks > 0;
+
+    for (size_t i = 0; i < presetButtonFlash.size(); ++i)
+        view.presetButtonFlashes[i] = presetButtonFlash[i] > 0;
+
+    view.sequencerSwitchedIn = ! processor.stoppedByUser.load();
+    view.sequencerPlaying = isSequencerPlaying();
+    view.blinkPhase = blinkPhase;
+    view.resetOnStart = rawValue ("seqResetOnStart", 0.0f) >= 0.5f;
+    view.resetFlash = resetFlashTicks > 0;
+    view.shownStep = shownStep;
+    view.shownPage = shownPage;
+    return view;
+}
+
+zantor::PointerView QVEditor::makePointerView()
+{
+    zantor::PointerView view;
+
+    auto addPointer = [&view] (QVSlider& knob)
+    {
+        if (knob.isVisible())
+            view.knobs.push_back ({ knob.getName(), knob.getBounds(), knob.knobStyle, knob.valueToProportionOfLength (knob.getValue()) });
+    };
+
+    for (const auto& spec : zantor::controlInventory)
+        if (spec.kind == ControlKind::knob && ! spec.has (ControlFlags::positionSwitch))
+            addPointer (static_cast<QVSlider&> (controlOf (spec)));
+
+    for (int step = 0; step < zantor::numSteps; ++step)
+        for (int lane = 0; lane < zantor::numStepLanes; ++lane)
+            addPointer (getStepKnob (lane, step));
+
+    const auto* clockMult = processor.getParameterTree().getRawParameterValue ("clockMult");
+    view.clockMultIndex = clockMult != nullptr ? juce::jlimit (0, 8, juce::roundToInt (clockMult->load())) : 4;
+    view.clockMultBounds = clockMultKnob.getBounds();
+    return view;
 }
 
 juce::String QVEditor::getKnobValueText (const QVSlider& knob) const
@@ -470,8 +558,7 @@ juce::String QVEditor::getKnobValueText (const QVSlider& knob) const
 
     if (id == "clockMult")
     {
-        static const char* const labels[] { "1/5", "1/4", "1/3", "1/2", "1x", "2x", "3x", "4x", "6x" };
-        return labels[juce::jlimit (0, 8, juce::roundToInt (knob.getValue()))];
+        return zantor::PanelGeometry::clockMultLabels[(size_t) juce::jlimit (0, 8, juce::roundToInt (knob.getValue()))];
     }
 
     const auto kind = zantor::getValueTextKind (id);
@@ -492,9 +579,9 @@ juce::Rectangle<float> QVEditor::getValueReadoutBounds()
     return zantor::placeValueReadout (draggedKnob->getBounds(), getLocalBounds(), font.getStringWidthFloat (text), sx);
 }
 
-juce::Font QVEditor::getValueReadoutFont (float sx)
+juce::Font QVEditor::getValueReadoutFont (float sx) const
 {
-    return juce::Font ("Avenir Next Condensed", zantor::getValueReadoutFontHeight (sx), juce::Font::bold);
+    return fonts->condensedBold (zantor::getValueReadoutFontHeight (sx));
 }
 
 void QVEditor::drawValueReadout (juce::Graphics& g)

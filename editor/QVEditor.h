@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/ControlInventory.h"
+#include "editor/EmbeddedFonts.h"
+#include "editor/PanelPainter.h"
 #include "editor/QVComboBox.h"
 #include "editor/QVLookAndFeel.h"
 #include "editor/QVPresetBrowser.h"
@@ -29,9 +31,6 @@ public:
     static constexpr int defaultHeight = 751;
     static constexpr int runStopWindowTicks = 6;
 
-    /** The size the window opens at for a size saved in the state. */
-    static juce::Point<int> getInitialSize (int savedWidth, int savedHeight) noexcept;
-
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
@@ -49,9 +48,6 @@ public:
     void learnStepPitchFromMidi();
     int findHoveredStepColumn() const;
 
-    /** The remote's value stamp of a parameter; 0 while no remote writes any. */
-    juce::uint64 getRemoteValueStamp (int parameterIndex) const;
-
     /** A control of the inventory by its member name, or nullptr. */
     juce::Component* findControl (const juce::String& member);
     QVSlider& getStepKnob (int lane, int step);
@@ -60,7 +56,6 @@ public:
     int getShownPage() const noexcept { return shownPage; }
     int getShownStep() const noexcept { return shownStep; }
     int getRunStopCountdown() const noexcept { return runStopCountdown; }
-    const QVSlider* getDraggedKnob() const noexcept { return draggedKnob; }
 
     // Preset bar, preset file dialogs and the preset browser: QVEditorPresets.cpp
     void rebuildPresetMenu();
@@ -87,13 +82,23 @@ public:
     /** Where the value readout of the dragged knob goes, or an empty rectangle when none shows. */
     juce::Rectangle<float> getValueReadoutBounds();
 
+    /** What the panel drawing shows now. */
+    zantor::PanelView makePanelView();
+    zantor::PointerView makePointerView();
+
 private:
+    /** The size the window opens at for a size saved in the state. */
+    static juce::Point<int> getInitialSize (int savedWidth, int savedHeight) noexcept;
+
     static const zantor::ControlSpec& specOf (const char* member);
     static int styleOf (const char* member) { return specOf (member).style; }
     static juce::String textOf (const char* member) { return specOf (member).text; }
 
+    /** Ties each inventory row to its member, once. */
+    void bindInventoryMembers();
+    juce::Component& controlOf (const zantor::ControlSpec& spec);
     juce::OwnedArray<QVSlider>& stepKnobsOf (int lane);
-    static juce::Font getValueReadoutFont (float sx);
+    juce::Font getValueReadoutFont (float sx) const;
 
     void setUpControls();
     void setUpPresetBar();
@@ -150,6 +155,8 @@ private:
 
     QVProcessor& processor;
     QVLookAndFeel lookAndFeel;
+    zantor::PanelPainter painter;
+    juce::SharedResourcePointer<zantor::EmbeddedFonts> fonts;
 
     QVSlider* draggedKnob = nullptr;
     zantor::WheelEditGroup<QVSlider> wheelEdit;
@@ -240,6 +247,7 @@ private:
     int lastNoteCounter = 0;
 
     juce::TooltipWindow tooltipWindow { this };
+    std::array<juce::Component*, zantor::numInventoryControls> inventoryControls {};
 
     // After every control, so they go first.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;

@@ -2,6 +2,7 @@
 
 #include "editor/QVEditor.h"
 #include "DesktopWindow.h"
+#include "MessagePump.h"
 #include "ParameterAccess.h"
 
 /** A QVEditor on its processor in a real window, driven through the window's peer. */
@@ -43,6 +44,9 @@ struct EditorWindow
         click (c);
         click (c);
     }
+
+    /** Lets the double-click time pass before the next click. */
+    void pause() { window.time += 1000; }
 
     bool pressKey (const juce::KeyPress& key) { return window.peer().handleKeyPress (key); }
 
