@@ -3,20 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "DesktopWindow.h" // alert windows open on the desktop
-
-namespace juce
-{
-// The Linux message loop's own step: the tests run the queue without a modal loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-/** Runs every message waiting on the message thread, and what those post in turn. */
-inline void dispatchPendingMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
+#include "MessagePump.h"
 
 /** The alert window that is modal now, after the pending messages have run. */
 inline juce::AlertWindow* findModalAlert()
