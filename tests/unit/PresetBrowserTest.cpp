@@ -163,6 +163,12 @@ TEST_F (PresetBrowser, EveryLoadIsOneUndoStepAndKeepsTheBrowserOpen)
     EXPECT_EQ (processor.getCurrentPresetSource(), PresetSource::User);
 
     search ("old");
+    auto markOfFirstRow = [this]
+    {
+        const auto image = browser->createComponentSnapshot (browser->listArea.withHeight (27));
+        return image.getPixelAt (12, 13);
+    };
+    EXPECT_EQ (markOfFirstRow(), juce::Colour (0xff343331)); // selected, not current
     {
         DesktopWindow window (*browser);
         const auto firstRow = browser->listArea.getPosition().toFloat() + juce::Point<float> (200.0f, 13.0f);
@@ -172,6 +178,7 @@ TEST_F (PresetBrowser, EveryLoadIsOneUndoStepAndKeepsTheBrowserOpen)
     EXPECT_EQ (processor.getCurrentPresetName(), "Old Kick");
     EXPECT_EQ (processor.getCurrentPresetSource(), PresetSource::Legacy);
     EXPECT_EQ (browser->getModel().getSelectedRow(), 0);
+    EXPECT_EQ (markOfFirstRow(), juce::Colour (0xfff4f1eb)); // the current mark, light on the selection
 
     EXPECT_EQ (changed, 3);
     EXPECT_EQ (closed, 0);
