@@ -34,3 +34,16 @@ inline bool pressAlertButton (const juce::String& text)
     dispatchPendingMessages();
     return true;
 }
+
+/** Types a key into the modal alert's window, as a user would. False when no alert is
+    open or the alert did not take the key. */
+inline bool pressAlertKey (int keyCode)
+{
+    auto* alert = findModalAlert();
+    auto* peer = alert != nullptr ? alert->getPeer() : nullptr;
+    if (peer == nullptr || ! peer->handleKeyPress (juce::KeyPress (keyCode)))
+        return false;
+
+    dispatchPendingMessages();
+    return true;
+}

@@ -226,12 +226,13 @@ TEST_F (PresetBrowser, DeletingAUserRowAsksFirstAndKeepsTheRowNumber)
     EXPECT_EQ (alert->getDescription(), "Delete Preset. Delete user preset file \"My Kick\"? The current sound will stay unchanged.");
     EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (alertButtonTexts (*alert), juce::StringArray ({ "Delete", "Cancel" }));
-    EXPECT_TRUE (pressAlertButton ("Cancel"));
+    EXPECT_TRUE (pressAlertKey (juce::KeyPress::escapeKey)); // Cancel
+    EXPECT_EQ (findModalAlert(), nullptr);
     EXPECT_TRUE (zantor::userPresetExists ("My Kick"));
     EXPECT_EQ (changed, 0);
 
     click (browser->deleteButton);
-    EXPECT_TRUE (pressAlertButton ("Delete"));
+    EXPECT_TRUE (pressAlertKey (juce::KeyPress::returnKey)); // Delete
     EXPECT_FALSE (zantor::userPresetExists ("My Kick"));
     EXPECT_EQ (changed, 1);
     EXPECT_EQ (browser->getModel().getNumRows(), 16);
