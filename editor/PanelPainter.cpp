@@ -25,9 +25,35 @@ juce::Rectangle<int> scaled (juce::Rectangle<int> r, int width, int height)
     return scaleCanvasRect ({ 0, 0, width, height }, (float) r.getX(), (float) r.getY(), (float) r.getWidth(), (float) r.getHeight());
 }
 
+juce::Rectangle<int> scaled (juce::Rectangle<float> r, int width, int height)
+{
+    return scaleCanvasRect ({ 0, 0, width, height }, r.getX(), r.getY(), r.getWidth(), r.getHeight());
+}
+
 juce::ColourGradient diagonalRadial (juce::Colour from, juce::Colour to, juce::Rectangle<float> r)
 {
     return juce::ColourGradient (from, r.getTopLeft(), to, r.getBottomRight(), true);
+}
+
+juce::Image rescaledGlow (const juce::Image& glow, float scale)
+{
+    if (! glow.isValid())
+        return {};
+
+    const auto size = juce::jmax (1, juce::roundToInt ((float) glow.getWidth() * scale));
+    return glow.rescaled (size, size, juce::Graphics::highResamplingQuality);
+}
+
+// Draws something once into an image of the area it covers (with room for a shadow),
+// so that the image, drawn at the area's corner, puts the same pixels on the panel.
+template <typename Draw>
+juce::Image drawnIntoImage (juce::Rectangle<int> area, Draw&& draw)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth() + 3), juce::jmax (1, area.getHeight() + 3), true);
+    juce::Graphics g (image);
+    g.setOrigin (-area.getPosition());
+    draw (g);
+    return image;
 }
 } // namespace
 
@@ -45,29 +71,26 @@ void PanelPainter::paint (juce::Graphics& g, int width, int height, const PanelV
     const auto S = PanelGeometry::lampSize (width);
     const auto at = [sx, sy] (juce::Point<float> p) { return scaled (p, sx, sy); };
 
+    prepareFor (g, width, height);
     drawPanelImage (g, width, height);
 
     for (size_t i = 0; i < PanelGeometry::slideSwitches.size(); ++i)
-    {
-        const auto slot = PanelGeometry::slideSwitches[i].slot;
-        drawToggleSwitch (g, scaleCanvasRect ({ 0, 0, width, height }, slot.getX(), slot.getY(), slot.getWidth(), slot.getHeight()).toFloat(),
-                          view.switchesOn[i]);
-    }
+        drawSwitch (g, i, scaled (PanelGeometry::slideSwitches[i].slot, width, height), view.switchesOn[i]);
 
     const auto& preset = PanelGeometry::presetDisplay;
-    drawDisplayText (g, scaled (preset.window, width, height), view.presetText, preset.fontHeight * sx);
+    drawDisplay (g, 0, scaled (preset.window, width, height), view.presetText, preset.fontHeight * sx);
 
     for (size_t i = 0; i < PanelGeometry::destinationDisplays.size(); ++i)
     {
         const auto& display = PanelGeometry::destinationDisplays[i];
-        drawDisplayText (g, scaled (display.window, width, height), view.destinationTexts[i], display.fontHeight * sx);
+        drawDisplay (g, 1 + i, scaled (display.window, width, height), view.destinationTexts[i], display.fontHeight * sx);
     }
 
     for (size_t i = 0; i < PanelGeometry::stepCountDisplays.size(); ++i)
     {
         const auto& display = PanelGeometry::stepCountDisplays[i];
-        drawDisplayText (g, scaled (display.window, width, height), getStepCountText (view.stepCountIds[i], view.chainOn),
-                         display.fontHeight * sx);
+        drawDisplay (g, 4 + i, scaled (display.window, width, height), getStepCountText (view.stepCountIds[i], view.chainOn),
+                     display.fontHeight * sx);
     }
 
     const auto drawChoiceRow = [&] (size_t row) {
@@ -80,6 +103,9 @@ void PanelPainter::paint (juce::Graphics& g, int width, int height, const PanelV
     const auto drawSwitchLamp = [&] (size_t i) {
         if (view.switchesOn[i])
             drawLed (g, at (PanelGeometry::slideSwitches[i].lamp), S);
+    };
+    const auto flash = [&] (juce::Point<float> lamp) {
+        drawGlow (g, plainGlowImage, sized.plainGlow, at (lamp), S / 5.0f, 1.0f);
     };
 
     // The order of the panel's rows: vco1Wave, vco2Wave, vcoEgShape, hardSync, the two bypass
@@ -102,20 +128,20 @@ void PanelPainter::paint (juce::Graphics& g, int width, int height, const PanelV
     drawChoiceRow (5);
 
     if (view.zeroFlash)
-        drawGlowImage (g, plainGlowImage, at (PanelGeometry::zeroLamp), S / 5.0f, 1.0f);
+        flash (PanelGeometry::zeroLamp);
 
     if (isRunLampLit (view))
         drawLed (g, at (PanelGeometry::runLamp), S);
 
     if (view.triggerFlash)
-        drawGlowImage (g, plainGlowImage, at (PanelGeometry::triggerLamp), S / 5.0f, 1.0f);
+        flash (PanelGeometry::triggerLamp);
 
     if (isResetLampLit (view))
         drawLed (g, at (PanelGeometry::resetLamp), S);
 
     for (size_t i = 0; i < PanelGeometry::presetButtonLamps.size(); ++i)
         if (view.presetButtonFlashes[i])
-            drawGlowImage (g, plainGlowImage, at (PanelGeometry::presetButtonLamps[i]), S / 5.0f, 1.0f);
+            flash (PanelGeometry::presetButtonLamps[i]);
 
     if (view.shownStep >= 0 && view.shownStep / 8 == view.shownPage)
         drawLed (g, at (PanelGeometry::stepLamps[(size_t) (view.shownStep % 8)]), S);
@@ -126,6 +152,8 @@ void PanelPainter::paintOverChildren (juce::Graphics& g, int width, int height, 
     const auto sx = (float) width / (float) DesignCanvas::width;
     const auto sy = (float) height / (float) DesignCanvas::height;
     const auto S = PanelGeometry::lampSize (width);
+
+    prepareFor (g, width, height);
 
     for (const auto& knob : view.knobs)
         drawKnobPointer (g, knob, sx, sy);
@@ -166,6 +194,136 @@ bool PanelPainter::isResetLampLit (const PanelView& view)
     return view.resetOnStart != view.resetFlash;
 }
 
+//==============================================================================
+void PanelPainter::prepareFor (juce::Graphics& g, int width, int height)
+{
+    // A context that scales (a high-density screen) resamples whatever is drawn, so there
+    // everything is drawn directly from its source.
+    pixelForPixel = juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
+
+    if (! pixelForPixel || (sized.width == width && sized.height == height))
+        return;
+
+    sized = {};
+    sized.width = width;
+    sized.height = height;
+
+    if (panelImage.isValid())
+        sized.panel = panelImage.getWidth() == width && panelImage.getHeight() == height
+                          ? panelImage
+                          : panelImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
+
+    const auto S = PanelGeometry::lampSize (width);
+    sized.plainGlow = rescaledGlow (plainGlowImage, S / 5.0f);
+
+    if (const auto tintedGlow = rescaledGlow (tintedGlowImage, S / 5.0f); tintedGlow.isValid())
+    {
+        // Drawing over is associative, so the lamp's three layers make one image that puts
+        // the same colours on the panel.
+        sized.litLamp = juce::Image (juce::Image::ARGB, tintedGlow.getWidth(), tintedGlow.getHeight(), true);
+        sized.litLampCentre = { (float) tintedGlow.getWidth() / 2.0f, (float) tintedGlow.getHeight() / 2.0f };
+        juce::Graphics lg (sized.litLamp);
+        lg.drawImageAt (tintedGlow, 0, 0);
+        lg.setOpacity (0.2f);
+        lg.drawImageAt (tintedGlow, 0, 0);
+        lg.setOpacity (1.0f);
+        drawHalo (lg, sized.litLampCentre, S);
+    }
+
+    for (size_t i = 0; i < PanelGeometry::slideSwitches.size(); ++i)
+    {
+        const auto r = scaled (PanelGeometry::slideSwitches[i].slot, width, height);
+
+        for (const auto on : { false, true })
+            sized.switches[i][on ? 1 : 0] = drawnIntoImage (r, [r, on] (juce::Graphics& ig) { drawToggleSwitch (ig, r.toFloat(), on); });
+    }
+}
+
+void PanelPainter::drawPanelImage (juce::Graphics& g, int width, int height)
+{
+    // An opaque panel covers the background entirely, so the fill is left out then.
+    if (! panelImage.isValid() || panelImage.hasAlphaChannel())
+        g.fillAll (juce::Colour (0xff050403));
+
+    if (! panelImage.isValid())
+        return;
+
+    if (pixelForPixel)
+        g.drawImageAt (sized.panel, 0, 0);
+    else
+        g.drawImage (panelImage, { 0.0f, 0.0f, (float) width, (float) height }, juce::RectanglePlacement::stretchToFit);
+}
+
+void PanelPainter::drawSwitch (juce::Graphics& g, size_t index, juce::Rectangle<int> r, bool on)
+{
+    if (pixelForPixel)
+        g.drawImageAt (sized.switches[index][on ? 1 : 0], r.getX(), r.getY());
+    else
+        drawToggleSwitch (g, r.toFloat(), on);
+}
+
+void PanelPainter::drawDisplay (juce::Graphics& g, size_t slot, juce::Rectangle<int> r, const juce::String& text, float fontHeight)
+{
+    if (! pixelForPixel)
+    {
+        drawDisplayText (g, r, text, fontHeight);
+        return;
+    }
+
+    auto& display = displays[slot];
+
+    if (display.bounds != r || display.text != text || ! juce::approximatelyEqual (display.fontHeight, fontHeight) || ! display.image.isValid())
+    {
+        display.bounds = r;
+        display.text = text;
+        display.fontHeight = fontHeight;
+        display.image = drawnIntoImage (r, [&] (juce::Graphics& ig) { drawDisplayText (ig, r, text, fontHeight); });
+    }
+
+    g.drawImageAt (display.image, r.getX(), r.getY());
+}
+
+void PanelPainter::drawLed (juce::Graphics& g, juce::Point<float> c, float size)
+{
+    if (pixelForPixel && sized.litLamp.isValid())
+    {
+        const auto topLeft = (c - sized.litLampCentre).roundToInt();
+        g.drawImageAt (sized.litLamp, topLeft.x, topLeft.y);
+        return;
+    }
+
+    drawGlowImage (g, tintedGlowImage, c, size / 5.0f, 1.0f);
+    drawGlowImage (g, tintedGlowImage, c, size / 5.0f, 0.2f);
+    drawHalo (g, c, size);
+}
+
+void PanelPainter::drawHalo (juce::Graphics& g, juce::Point<float> c, float size)
+{
+    const auto d = 0.72f * size;
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x21ffebe1), c, juce::Colour (0x00ffebe1), { c.x + d, c.y }, true));
+    g.fillEllipse (c.x - d, c.y - d, 2.0f * d, 2.0f * d);
+}
+
+void PanelPainter::drawGlow (juce::Graphics& g, const juce::Image& image, const juce::Image& scaledImage,
+                             juce::Point<float> c, float scale, float opacity)
+{
+    if (! pixelForPixel || ! scaledImage.isValid())
+    {
+        drawGlowImage (g, image, c, scale, opacity);
+        return;
+    }
+
+    if (opacity <= 0.01f)
+        return;
+
+    // The glow made at this size lands on the nearest whole pixel instead of being resampled.
+    const auto topLeft = (c - juce::Point<float> ((float) scaledImage.getWidth(), (float) scaledImage.getHeight()) * 0.5f).roundToInt();
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+    g.drawImageAt (scaledImage, topLeft.x, topLeft.y);
+}
+
+//==============================================================================
 void PanelPainter::drawToggleSwitch (juce::Graphics& g, juce::Rectangle<float> r, bool on)
 {
     const juce::Rectangle<float> body (r.getX() + 0.4f, r.getY() + 0.6f,
@@ -194,7 +352,7 @@ void PanelPainter::drawToggleSwitch (juce::Graphics& g, juce::Rectangle<float> r
     g.drawLine (lever.getX() + 2.0f, lever.getY() + 1.5f, lever.getRight() - 2.0f, lever.getY() + 1.5f, 0.7f);
 }
 
-void PanelPainter::drawDisplayText (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, float height) const
+void PanelPainter::drawDisplayText (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text, float fontHeight) const
 {
     g.setColour (juce::Colour (0xee030201));
     g.fillRoundedRectangle (r.toFloat(), 3.0f);
@@ -203,7 +361,7 @@ void PanelPainter::drawDisplayText (juce::Graphics& g, juce::Rectangle<int> r, c
                             (float) juce::jmax (r.getWidth() - 1, 0), (float) juce::jmax (r.getHeight() - 1, 0), 3.0f, 1.0f);
 
     const juce::Rectangle<int> area (r.getX() + 7, r.getY() + 3, juce::jmax (r.getWidth() - 14, 0), juce::jmax (r.getHeight() - 6, 0));
-    g.setFont (fonts->mono (height).withHorizontalScale (0.94f));
+    g.setFont (fonts->mono (fontHeight).withHorizontalScale (0.94f));
 
     // A soft red bleed either side, the segment colour, and a lighter edge above.
     const struct
@@ -219,28 +377,21 @@ void PanelPainter::drawDisplayText (juce::Graphics& g, juce::Rectangle<int> r, c
     }
 }
 
-void PanelPainter::drawLed (juce::Graphics& g, juce::Point<float> c, float size) const
-{
-    drawGlowImage (g, tintedGlowImage, c, size / 5.0f, 1.0f);
-    drawGlowImage (g, tintedGlowImage, c, size / 5.0f, 0.2f);
-
-    const auto d = 0.72f * size;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x21ffebe1), c, juce::Colour (0x00ffebe1), { c.x + d, c.y }, true));
-    g.fillEllipse (c.x - d, c.y - d, 2.0f * d, 2.0f * d);
-}
-
 void PanelPainter::drawGlowImage (juce::Graphics& g, const juce::Image& image, juce::Point<float> c, float scale, float opacity)
 {
     if (! image.isValid() || opacity <= 0.01f)
         return;
 
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-
     const auto w = (float) image.getWidth() * scale;
     const auto h = (float) image.getHeight() * scale;
-    g.drawImage (image, juce::Rectangle<float> (w, h).withCentre (c), juce::RectanglePlacement::stretchToFit);
+    const auto area = juce::Rectangle<float> (w, h).withCentre (c);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    // Clipped to the lamp first, the renderer works on its few pixels instead of the whole window.
+    g.reduceClipRegion (area.getSmallestIntegerContainer());
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
 }
 
 void PanelPainter::drawKnobPointer (juce::Graphics& g, const KnobPointer& knob, float sx, float sy)
@@ -260,42 +411,11 @@ void PanelPainter::drawKnobPointer (juce::Graphics& g, const KnobPointer& knob, 
     const juce::Point<float> direction (std::cos (a), std::sin (a));
     const auto length = place.large ? 0.86f : 0.68f;
 
+    const juce::Line<float> line (centre, centre + direction * (r * length));
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (pointerThickness).getSmallestIntegerContainer());
     g.setColour (pointerColour);
-    g.drawLine ({ centre, centre + direction * (r * length) }, pointerThickness);
-}
-
-void PanelPainter::drawPanelImage (juce::Graphics& g, int width, int height)
-{
-    if (! panelImage.isValid())
-    {
-        g.fillAll (juce::Colour (0xff050403));
-        return;
-    }
-
-    // An opaque panel covers the background fill entirely, so the fill is skipped.
-    if (panelImage.hasAlphaChannel())
-        g.fillAll (juce::Colour (0xff050403));
-
-    // Resampling the whole panel on every paint is the costliest part of drawing;
-    // on a plain pixel-for-pixel context it is scaled once per size and kept.
-    const auto scaleFactor = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    if (! juce::approximatelyEqual (scaleFactor, 1.0f))
-    {
-        g.drawImage (panelImage, { 0.0f, 0.0f, (float) width, (float) height }, juce::RectanglePlacement::stretchToFit);
-        return;
-    }
-
-    if (width == panelImage.getWidth() && height == panelImage.getHeight())
-    {
-        g.drawImageAt (panelImage, 0, 0);
-        return;
-    }
-
-    if (scaledPanelImage.getWidth() != width || scaledPanelImage.getHeight() != height)
-        scaledPanelImage = panelImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
-
-    g.drawImageAt (scaledPanelImage, 0, 0);
+    g.drawLine (line, pointerThickness);
 }
 
 } // namespace zantor

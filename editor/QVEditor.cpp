@@ -466,7 +466,7 @@ int QVEditor::findHoveredStepColumn() const
 //==============================================================================
 void QVEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff050403));
+    // The painter fills the background itself where the panel does not cover it.
     painter.paint (g, getWidth(), getHeight(), makePanelView());
 }
 

@@ -281,3 +281,41 @@ TEST_F (Painter, WithoutImagesTheBackgroundShowsAndLampsDrawOnlyTheirHalo)
     EXPECT_FALSE (isLampRed (pixelAt (image, PanelGeometry::choiceLampRows[0].lamps[0])));
 }
 } // namespace
+
+namespace
+{
+TEST_F (Painter, ADisplayRelettersWhenItsTextChanges)
+{
+    const auto window = PanelGeometry::destinationDisplays[0].window.toFloat();
+    const auto redIn = [&] (const juce::Image& image) {
+        auto reddest = 0;
+        for (int x = (int) window.getX(); x < (int) window.getRight(); ++x)
+            reddest = juce::jmax (reddest, (int) image.getPixelAt (x, (int) window.getCentreY()).getRed());
+        return reddest;
+    };
+
+    view.destinationTexts[0] = "CUTOFF";
+    EXPECT_GT (redIn (paint()), 200);
+    view.destinationTexts[0] = {};
+    EXPECT_LT (redIn (paint()), 40);
+}
+
+TEST_F (Painter, AScalingContextDrawsTheSameLampsFromTheSources)
+{
+    // A high-density screen: the window is 831 x 473 in units and twice that in pixels.
+    view.choiceIndices[4] = 3;
+    view.switchesOn[3] = true;
+    juce::Image image (juce::Image::ARGB, 1662, 946, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        painter.paint (g, 831, 473, view);
+    }
+
+    const auto& lfoWave = PanelGeometry::choiceLampRows[4];
+    EXPECT_TRUE (isLampRed (pixelAt (image, lfoWave.lamps[3])));
+    EXPECT_FALSE (isLampRed (pixelAt (image, lfoWave.lamps[0])));
+    EXPECT_TRUE (isLampRed (pixelAt (image, PanelGeometry::slideSwitches[3].lamp)));
+    EXPECT_EQ (pixelAt (image, { 5.0f, 5.0f }), panelGrey);
+}
+} // namespace

@@ -97,6 +97,36 @@ TEST_F (EditorLayout, ControlsLieOnTheirInventoryRectanglesAtEverySize)
     EXPECT_EQ (editor.findControl ("remotePortButton")->getBounds(), juce::Rectangle<int> (814, 23, 116, 22));
 }
 
+TEST_F (EditorLayout, EveryControlHasTheStyleAndTextOfItsRow)
+{
+    QVEditor editor (processor);
+
+    for (const auto& spec : zantor::controlInventory)
+    {
+        auto* control = editor.findControl (spec.member);
+
+        if (auto* knob = dynamic_cast<QVSlider*> (control))
+        {
+            EXPECT_EQ (knob->knobStyle, spec.style) << spec.member;
+        }
+        else if (auto* box = dynamic_cast<QVComboBox*> (control))
+        {
+            EXPECT_EQ (box->colourScheme, spec.style) << spec.member;
+        }
+        else if (auto* button = dynamic_cast<QVTextButton*> (control))
+        {
+            EXPECT_EQ (button->buttonStyle, spec.style) << spec.member;
+            EXPECT_EQ (button->getButtonText(), spec.text) << spec.member;
+        }
+        else
+        {
+            ADD_FAILURE() << spec.member << " is not a panel control";
+        }
+    }
+
+    EXPECT_EQ (editor.getStepKnob (1, 4).knobStyle, zantor::stepKnobStyle);
+}
+
 TEST_F (EditorLayout, KnobsAndBoxesCarryTheirParameterIdsAndValues)
 {
     setRealValue (processor, "cutoff", 1234.0f);

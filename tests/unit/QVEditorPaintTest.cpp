@@ -84,4 +84,25 @@ TEST_F (EditorPaint, TheSnapshotLightsTheSelectedLampOnly)
     EXPECT_GT (brightness (lamps[2]), brightness (lamps[0]) + 0.3f);
     EXPECT_GT (brightness (lamps[2]), brightness (lamps[3]) + 0.3f);
 }
+TEST_F (EditorPaint, RunLampBlinksWhileSwitchedInAndIdleAndRestartsLitOnASwitch)
+{
+    processor.setSequencerRunning (false, true);
+    ui.click (ui.button ("runStopButton"));
+    ui.tick (QVEditor::runStopWindowTicks); // switched in: the blink restarts lit
+    ASSERT_FALSE (processor.stoppedByUser.load());
+
+    EXPECT_TRUE (zantor::PanelPainter::isRunLampLit (ui.editor->makePanelView()));
+
+    int litTicks = 0;
+    for (int tick = 0; tick < 24; ++tick)
+    {
+        ui.tick();
+        litTicks += zantor::PanelPainter::isRunLampLit (ui.editor->makePanelView()) ? 1 : 0;
+    }
+    EXPECT_EQ (litTicks, 12);
+
+    processor.internalRunning = true;
+    ui.tick (12);
+    EXPECT_TRUE (zantor::PanelPainter::isRunLampLit (ui.editor->makePanelView()));
+}
 } // namespace
