@@ -324,8 +324,20 @@ TEST_F (PresetBar, TheBrowserOpensFromTheMenuAndCoversTheWindow)
     editor().setSize (1662, 946);
     EXPECT_EQ (browser->getBounds(), editor().getLocalBounds());
 
+    // Keys the browser leaves go to the window, but copy and paste do not reach the
+    // step knobs under it.
+    setRealValue (processor, "stepVel0", 0.25f);
+    ASSERT_TRUE (processor.copyStepValue ("stepVel0"));
+    ui->hover (editor().getStepKnob (1, 1));
+    browser->grabKeyboardFocus();
+    ui->pressKey (EditorWindow::ctrlKey ('V'));
+    EXPECT_NE (realValueOf (processor, "stepVel1"), 0.25f);
+
     EXPECT_TRUE (ui->pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (editor().getPresetBrowser(), nullptr);
+    ui->hover (editor().getStepKnob (1, 1));
+    EXPECT_TRUE (ui->pressKey (EditorWindow::ctrlKey ('V')));
+    EXPECT_EQ (realValueOf (processor, "stepVel1"), 0.25f);
 }
 
 //==============================================================================
