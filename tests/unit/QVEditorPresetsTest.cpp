@@ -168,6 +168,12 @@ TEST_F (PresetBar, TheMenuAndTheDisplayFollowTheLibraryAndTheCurrentPreset)
     EXPECT_EQ (display(), "INIT 000  Init");
     EXPECT_FALSE (ui->control ("deleteButton").isEnabled());
 
+    // Showing the window again rebuilds at once.
+    loadFactory ("What");
+    editor().setVisible (false);
+    editor().setVisible (true);
+    EXPECT_EQ (display(), "FAC 013  What");
+
     // A host program change, then an edit: the timer notices both.
     loadFactory ("Filter KiCK");
     ui->tick();
