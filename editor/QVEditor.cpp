@@ -74,6 +74,7 @@ QVEditor::QVEditor (QVProcessor& p)
 
     // Opening the window shows the processor's page; it never switches the playback.
     showPage (processor.currentPage.load());
+    rebuildPresetMenu();
 }
 
 QVEditor::~QVEditor()
@@ -221,6 +222,7 @@ void QVEditor::setUpControls()
 
     remotePortButton.getProperties().set ("zr16FontSize", 14.0);
     presetBox.setJustificationType (juce::Justification::centredLeft);
+    setUpPresetBar();
 
     runStopButton.onClick = [this] { onRunStopClicked(); };
     triggerButton.onClick = [this] { onTriggerClicked(); };
@@ -334,6 +336,9 @@ void QVEditor::resized()
     for (int i = 0; i < zantor::numSelectorButtons; ++i)
         selectorButtons[(size_t) i].setBounds (zantor::selectorButtonSpecs[(size_t) i].placement.scaledTo (bounds));
 
+    if (presetBrowser != nullptr)
+        presetBrowser->setBounds (bounds);
+
     showPage (processor.currentPage.load());
 }
 
@@ -372,6 +377,7 @@ void QVEditor::timerCallback()
     }
 
     learnStepPitchFromMidi();
+    followCurrentPreset();
 
     if (processor.currentPage.load() != shownPage)
         showPage (processor.currentPage.load());
@@ -466,6 +472,10 @@ void QVEditor::paint (juce::Graphics& g)
 
 void QVEditor::paintOverChildren (juce::Graphics& g)
 {
+    // The open preset browser covers the panel: nothing is drawn over it.
+    if (presetBrowser != nullptr)
+        return;
+
     painter.paintOverChildren (g, getWidth(), getHeight(), makePointerView());
     drawValueReadout (g);
 }

@@ -7,6 +7,7 @@
 #include "editor/PanelPainter.h"
 #include "editor/QVComboBox.h"
 #include "editor/QVLookAndFeel.h"
+#include "editor/QVPresetBrowser.h"
 #include "editor/QVSlider.h"
 #include "editor/QVTextButton.h"
 #include "editor/WheelEditGroup.h"
@@ -30,6 +31,7 @@ public:
     static constexpr int defaultHeight = 751;
     static constexpr int runStopWindowTicks = 6;
 
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -55,6 +57,28 @@ public:
     int getShownStep() const noexcept { return shownStep; }
     int getRunStopCountdown() const noexcept { return runStopCountdown; }
 
+    // Preset bar, preset file dialogs and the preset browser: QVEditorPresets.cpp
+    void rebuildPresetMenu();
+    void onPresetMenuChange();
+    void stepPreset (int delta);
+    void updateDeleteButton();
+    void savePreset();
+    void savePresetAs();
+    void onSaveChangesAnswer (int answer, const juce::String& askedName);
+    void chooseUserPresetFile (const juce::String& initialName);
+    std::unique_ptr<juce::FileChooser> createPresetFileChooser (const juce::File& initialFile);
+    /** Acts on the file the save chooser returned (empty when cancelled); destroys the chooser. */
+    void onSavePresetFileChosen (const juce::File& result);
+    void deletePreset();
+    void onDeletePresetAnswer (int answer, const juce::String& askedName);
+    void openPresetBrowser();
+    void closePresetBrowser();
+
+    const juce::String& getPresetDisplayText() const noexcept { return presetDisplayText; }
+    int getPresetButtonFlash (int index) const noexcept { return presetButtonFlash[(size_t) index]; }
+    QVPresetBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
+    juce::FileChooser* getPresetFileChooser() const noexcept { return presetFileChooser.get(); }
+
     /** Where the value readout of the dragged knob goes, or an empty rectangle when none shows. */
     juce::Rectangle<float> getValueReadoutBounds();
 
@@ -77,6 +101,16 @@ private:
     juce::Font getValueReadoutFont (float sx) const;
 
     void setUpControls();
+    void setUpPresetBar();
+    void setUpPresetBarButton (QVTextButton& button, std::function<void()> action);
+    void onPrevClicked();
+    void onNextClicked();
+    void onSaveClicked();
+    void onDeleteClicked();
+    void onInitClicked();
+    void flashPresetBarButton (int index);
+    void followCurrentPreset();
+    bool isPresetMenuInUse() const;
     void attachControls();
     void showPage (int page);
 
@@ -134,6 +168,14 @@ private:
     QVTextButton saveButton { textOf ("saveButton"), styleOf ("saveButton") };
     QVTextButton deleteButton { textOf ("deleteButton"), styleOf ("deleteButton") };
     QVTextButton initButton { textOf ("initButton"), styleOf ("initButton") };
+    std::unique_ptr<juce::FileChooser> presetFileChooser;
+    std::unique_ptr<QVPresetBrowser> presetBrowser;
+    zantor::PresetItemList presetMenuItems;
+    juce::Array<int> presetMenuIds;
+    juce::String shownPresetName;
+    bool shownPresetModified = false;
+    bool rebuildingPresetMenu = false;
+    int shownPresetMenuId = 0; // the entry the last rebuild selected
     juce::String presetDisplayText { "INIT 000  Init" };
 
     QVSlider vcoDecayKnob { styleOf ("vcoDecayKnob") };

@@ -329,7 +329,8 @@ bool QVEditor::keyPressed (const juce::KeyPress& key)
     {
         const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
 
-        if ((code == 'C' || code == 'V') && getLocalBounds().contains (getMouseXYRelative()))
+        // The open preset browser covers the step knobs.
+        if ((code == 'C' || code == 'V') && presetBrowser == nullptr && getLocalBounds().contains (getMouseXYRelative()))
         {
             if (auto* knob = findStepKnobUnderMouse())
                 return code == 'C' ? processor.copyStepValue (knob->getName())
@@ -339,7 +340,10 @@ bool QVEditor::keyPressed (const juce::KeyPress& key)
         if (code == 'Z')
         {
             wheelEdit.forget();
+            if (presetBrowser != nullptr)
+                closePresetBrowser();
             processor.undo();
+            rebuildPresetMenu();
             updateStepCountItems (true);
             repaint();
             return true;
