@@ -113,6 +113,7 @@ private:
     void applyInitPreset();
     bool applyPresetItem (const zantor::PresetItem& item);
     void notifyHostIfProgramChanged (int programBefore);
+    juce::int64 fingerprintOfSound (juce::XmlElement state) const;
 
     juce::AudioProcessorValueTreeState parameters;
     zantor::DrumRenderer renderer { *this };

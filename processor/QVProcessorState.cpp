@@ -85,7 +85,22 @@ void QVProcessor::applyStateXml (const juce::XmlElement& xml, const juce::String
 juce::int64 QVProcessor::computeStateFingerprint()
 {
     const auto xml = createStateXml();
-    return xml != nullptr ? zantor::computeXmlFingerprint (*xml) : 0;
+    return xml != nullptr ? fingerprintOfSound (*xml) : 0;
+}
+
+juce::int64 QVProcessor::fingerprintOfSound (juce::XmlElement state) const
+{
+    // A PARAM naming no parameter (the factory presets carry one) is kept in the tree but
+    // sets nothing; the tree keeps it after an undo back to a state that never had it.
+    juce::Array<juce::XmlElement*> unused;
+    for (auto* param : state.getChildWithTagNameIterator ("PARAM"))
+        if (parameters.getParameter (param->getStringAttribute ("id")) == nullptr)
+            unused.add (param);
+
+    for (auto* param : unused)
+        state.removeChildElement (param, true);
+
+    return zantor::computeXmlFingerprint (state);
 }
 
 void QVProcessor::markStateAsSaved()
@@ -128,7 +143,7 @@ void QVProcessor::refreshModifiedState (const juce::String& presetName, PresetSo
     }
     else
     {
-        baselineFingerprint = zantor::computeXmlFingerprint (*saved);
+        baselineFingerprint = fingerprintOfSound (*saved);
         modified = true;
     }
 }

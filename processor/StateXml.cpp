@@ -3,6 +3,8 @@
 #include "processor/ParameterLayout.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace zantor
@@ -138,6 +140,23 @@ bool valuesMatch (const juce::String& a, const juce::String& b)
 
     const auto x = a.getDoubleValue(), y = b.getDoubleValue();
     return std::abs (x - y) <= 1.0e-5 * std::max ({ 1.0e-3, std::abs (x), std::abs (y) });
+}
+
+// The tree writes a value it set itself as a double ("0.0", "0.300000011920929") but
+// keeps a loaded one as the text it read ("0", "0.3"). Parameter values are floats, so
+// each is written as the shortest text of its float, and one sound hashes one way.
+void canonicaliseParamValues (juce::XmlElement& xml)
+{
+    for (auto* param : xml.getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto text = param->getStringAttribute ("value");
+        if (! isFiniteNumberText (text))
+            continue;
+
+        std::array<char, 32> digits {};
+        const auto result = std::to_chars (digits.data(), digits.data() + digits.size(), (float) text.getDoubleValue());
+        param->setAttribute ("value", juce::String (digits.data(), (size_t) (result.ptr - digits.data())));
+    }
 }
 
 bool elementsMatch (const juce::XmlElement& a, const juce::XmlElement& b)
@@ -279,6 +298,7 @@ void normaliseStateXml (juce::XmlElement& xml)
         xml.removeAttribute (name);
 
     removeTransportParams (xml);
+    canonicaliseParamValues (xml);
 
     // A file without the flags loads as if they were "0".
     for (const auto* flag : { "pageBInitialised", "chainMode" })

@@ -165,6 +165,9 @@ TEST (StateXml, FingerprintCountsTheSoundOnly)
         { "<PARAM id=\"modADest\" value=\"5\"/>", "<PARAM id=\"modADest\" value=\"3\"/>", false },
         { "modDestinationSchema=\"4\"", "modDestinationSchema=\"3\"", true },                       // same index, integer text
         { "value=\"300\"", "value=\"301\"", false },
+        { "value=\"300\"", "value=\"300.0\"", true },                                              // as the tree writes it
+        { "value=\"300\"", "value=\"300.0000000001\"", true },                                     // the same float
+        { "value=\"300\"", "value=\"300.001\"", false },
         { "chainMode=\"0\"", "chainMode=\"1\"", false },
         { "currentPresetName=\"A\"", "futureSetting=\"1\"", false },
         { "<PARAM id=\"seqRun\" value=\"1\"/>", "<PARAM id=\"pitchFmAmt\" value=\"0\"/>", false },

@@ -231,6 +231,22 @@ TEST_F (Undo, APresetLoadStepRestoresTheSoundAndTheAssociation)
     ASSERT_EQ (after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_NEAR (after[i], before[i], 1.0e-5f) << i;
+
+    // Back at the sound it left, so back to unmodified, as it was before the load.
+    EXPECT_FALSE (processor.isStateModified());
+}
+
+TEST_F (Undo, AnEditUndoneOnAPresetLeavesItUnmodified)
+{
+    ASSERT_TRUE (processor.loadPresetItem (factoryPreset (0)));
+    ASSERT_FALSE (processor.isStateModified());
+
+    for (const auto* id : { "cutoff", "lfoDest", "seqResetOnStart", "stepVel3" })
+    {
+        processor.performUndoableEdit ({ id }, [&] { parameter (id).setValueNotifyingHost (0.5f); });
+        EXPECT_TRUE (processor.undo()) << id;
+        EXPECT_FALSE (processor.isStateModified()) << id;
+    }
 }
 
 TEST_F (Undo, WithoutABaselineTheStateStaysModified)
