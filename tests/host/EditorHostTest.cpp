@@ -65,6 +65,13 @@ struct HostedEditor : ::testing::Test
 
         ~OpenWindow()
         {
+            // JUCE 7.0.5's embedding posts a resize call holding its raw pointer for each
+            // configure event of the plug-in's window; one still queued when the window is
+            // deleted runs on freed memory. A host hides the window and lets its queue run
+            // before deleting it, as here.
+            if (editor != nullptr)
+                editor->setVisible (false);
+            runMessageLoopFor (50);
             editor.reset();
             runMessageLoopFor (50);
         }
