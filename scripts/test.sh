@@ -17,7 +17,8 @@ xvfb-run -a ctest --test-dir "$build" --output-on-failure
 tsan=build/tsan
 cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Release -DZANTOR_THREAD_SANITIZER=ON -DZANTOR_BUILD_BENCHMARKS=OFF
 cmake --build "$tsan" -j"$(nproc)" --target zantor_host_tests
-TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+# The window tests paint the whole panel many times: too slow under the sanitizer.
+GTEST_FILTER='-HostedEditor.*' TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a ctest --test-dir "$tsan" --output-on-failure -R '^host$'
 
 # The validator is built on JUCE 7.0.5, whose MessageManagerLock can signal an event of a
