@@ -40,6 +40,17 @@ void FocusTracker::forget (int id, double now)
     evaluationTime = now + settleTime;
 }
 
+void FocusTracker::noteIdentityChange (int id, double now)
+{
+    if (id != 0 && id == focusedId)
+        advanceTimestamp (now);
+}
+
+void FocusTracker::advanceTimestamp (double now)
+{
+    timestamp = std::max (timestamp + 1, (juce::uint64) std::max (0.0, now));
+}
+
 int FocusTracker::findCandidate() const
 {
     const auto single = [this] (auto&& holds)
@@ -81,7 +92,7 @@ void FocusTracker::evaluate (double now)
     if (candidate != focusedId || fresh)
     {
         focusedId = candidate;
-        timestamp = std::max (timestamp + 1, (juce::uint64) std::max (0.0, now));
+        advanceTimestamp (now);
     }
 
     if (candidate > 0)

@@ -18,6 +18,10 @@ public:
     void noteFocus (int id, bool active, bool rootForeground, bool cameToFront, double now);
     void forget (int id, double now);
 
+    /** The focused instance now stands for another identity: the remote must hear
+        of it as a change. */
+    void noteIdentityChange (int id, double now);
+
     /** Makes the decision when one is due. */
     void evaluate (double now);
 
@@ -44,6 +48,7 @@ private:
     static constexpr double settleTime = 60.0;
 
     int findCandidate() const;
+    void advanceTimestamp (double now);
 };
 
 } // namespace zantor::remote
