@@ -28,10 +28,10 @@ namespace
         return (capability & wanted) == wanted && (capability & SND_SEQ_PORT_CAP_NO_EXPORT) == 0;
     }
 
-    /** Every port of every client, in client and port order. */
-    std::vector<AlsaPortRecord> enumeratePorts (snd_seq_t* seq)
+    /** Every port of every client, in client and port order, or false when a query
+        failed: the enumeration then stops, and a partial list must not be offered. */
+    bool enumeratePorts (snd_seq_t* seq, std::vector<AlsaPortRecord>& records)
     {
-        std::vector<AlsaPortRecord> records;
         snd_seq_client_info_t* clientInfo = nullptr;
         snd_seq_port_info_t* portInfo = nullptr;
         snd_seq_client_info_alloca (&clientInfo);
@@ -39,13 +39,16 @@ namespace
 
         snd_seq_client_info_set_client (clientInfo, -1);
 
-        while (snd_seq_query_next_client (seq, clientInfo) >= 0)
+        // The queries report the end of the enumeration as "no such entry".
+        int clientResult;
+        while ((clientResult = snd_seq_query_next_client (seq, clientInfo)) >= 0)
         {
             const auto client = snd_seq_client_info_get_client (clientInfo);
             snd_seq_port_info_set_client (portInfo, client);
             snd_seq_port_info_set_port (portInfo, -1);
 
-            while (snd_seq_query_next_port (seq, portInfo) >= 0)
+            int portResult;
+            while ((portResult = snd_seq_query_next_port (seq, portInfo)) >= 0)
             {
                 const auto capability = snd_seq_port_info_get_capability (portInfo);
                 records.push_back ({ client,
@@ -55,9 +58,13 @@ namespace
                                      hasCapabilities (capability, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ),
                                      hasCapabilities (capability, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE) });
             }
+
+            // A client that left meanwhile ends its own ports, not the listing.
+            if (portResult != -ENOENT && portResult != -ENXIO)
+                return false;
         }
 
-        return records;
+        return clientResult == -ENOENT;
     }
 
     const AlsaPortEntry* findEntry (const std::vector<AlsaPortEntry>& entries, const juce::String& identifier)
@@ -148,13 +155,20 @@ namespace
         {
             ownPort = snd_seq_create_simple_port (seq, "remote in", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE, ownPortType);
             wakeFd = eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+            const auto count = snd_seq_poll_descriptors_count (seq, POLLIN);
 
-            if (ownPort < 0 || wakeFd < 0 || snd_seq_connect_from (seq, ownPort, sourceClient, sourcePort) < 0)
+            if (ownPort < 0 || wakeFd < 0 || count <= 0 || snd_seq_connect_from (seq, ownPort, sourceClient, sourcePort) < 0)
                 return false;
 
             // The system's announcements tell when the source goes away.
             snd_seq_connect_from (seq, ownPort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
             ownClient = snd_seq_client_id (seq);
+
+            // The last descriptor is the wake-up that close uses to end the thread.
+            fds.resize ((size_t) count + 1);
+            snd_seq_poll_descriptors (seq, fds.data(), (unsigned int) count, POLLIN);
+            fds.back() = { wakeFd, POLLIN, 0 };
+
             receiving = true;
             thread = std::thread ([this] { run(); });
             return true;
@@ -162,11 +176,6 @@ namespace
 
         void run()
         {
-            const auto count = snd_seq_poll_descriptors_count (seq, POLLIN);
-            std::vector<pollfd> fds ((size_t) count + 1);
-            snd_seq_poll_descriptors (seq, fds.data(), (unsigned int) count, POLLIN);
-            fds.back() = { wakeFd, POLLIN, 0 };
-
             while (receiving)
             {
                 if (::poll (fds.data(), fds.size(), -1) < 0)
@@ -180,8 +189,8 @@ namespace
                 if (fds.back().revents != 0)
                     return;
 
-                for (int i = 0; i < count; ++i)
-                    if ((fds[(size_t) i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+                for (size_t i = 0; i + 1 < fds.size(); ++i)
+                    if ((fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
                         receiving = false;
 
                 if (receiving)
@@ -264,6 +273,7 @@ namespace
         int ownClient = -1;
         int ownPort = -1;
         int wakeFd = -1;
+        std::vector<pollfd> fds;
         std::atomic<bool> receiving { false };
         std::mutex closeLock;
         std::thread thread;
@@ -381,7 +391,12 @@ namespace
         AlsaPortTable listTable()
         {
             const std::lock_guard<std::mutex> held (sequencer->lock);
-            return makeAlsaPortTable (enumeratePorts (sequencer->seq), clientName);
+            std::vector<AlsaPortRecord> records;
+
+            if (! enumeratePorts (sequencer->seq, records))
+                return {};
+
+            return makeAlsaPortTable (records, clientName);
         }
 
         const std::shared_ptr<Sequencer> sequencer;

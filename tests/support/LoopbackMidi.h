@@ -60,7 +60,8 @@ public:
     /** Queues a message for every input open on the port when it is delivered. */
     void sendToInput (const juce::String& identifier, const juce::MidiMessage& message);
 
-    /** Called on the system's thread with each message that an output sent. */
+    /** Called on the system's thread with each message that an output sent. The listener
+        must not own the system, or the system would never end. */
     void setSentListener (SentListener listener);
 
     std::vector<SentBuffer> getSentBuffers() const;
