@@ -111,6 +111,42 @@ TEST_F (RemoteHub, TabletIsHeardAnsweredSelectedAndSynced)
     EXPECT_EQ (hub->getSelectedInstanceId(), 0);
 }
 
+TEST_F (RemoteHub, SelectionEndsWithAnUnknownIdOrAnIdentityChange)
+{
+    startHub();
+    FakeClient client (5);
+    hub->registerClient (client);
+    connectTablet();
+
+    tablet.setToken (16383);
+    tablet.select (5);
+    ASSERT_TRUE (waitUntil ([&] { return client.selected.load(); }));
+
+    // The selected instance now stands for another identity: the remote must choose again.
+    tablet.clearReceived();
+    hub->setClientIdentity (client, "00112233445566778899aabbccddeeff");
+    EXPECT_FALSE (client.selected.load());
+    EXPECT_EQ (hub->getSelectedInstanceId(), 0);
+    EXPECT_EQ (hub->getToken(), 1);
+    ASSERT_TRUE (tablet.waitForIndex (516));
+
+    tablet.select (5);
+    ASSERT_TRUE (waitUntil ([&] { return client.selected.load(); }));
+    tablet.select (44);
+    ASSERT_TRUE (waitUntil ([&] { return hub->getSelectedInstanceId() == 44; }));
+    EXPECT_FALSE (client.selected.load());
+
+    // Gone while not selected: no instance-gone message before the announcement that follows.
+    FakeClient other (6);
+    hub->registerClient (other);
+    tablet.clearReceived();
+    hub->unregisterClient (client);
+    tablet.requestAnnouncement();
+    ASSERT_TRUE (tablet.waitForIndex (517));
+    EXPECT_TRUE (tablet.valuesOf (524).empty());
+    hub->unregisterClient (other);
+}
+
 TEST_F (RemoteHub, StatusSubscriptionsAreRenewedAndExpire)
 {
     startHub();
@@ -223,16 +259,18 @@ TEST_F (RemoteHub, SilentInputIsReopenedAfterTenSeconds)
     waitForRescan();
     EXPECT_EQ (midi->countOpenAttempts (PortDirection::input, tabletIn.identifier), 1);
 
-    // Silent for 10 s: input closed and opened afresh, the output dropped and found again.
+    // Silent for 10 s: input closed and opened afresh, the output dropped and found
+    // again, which announces the instances on it.
+    tablet.clearReceived();
     advance (1000);
     hub->requestRescan();
     ASSERT_TRUE (waitUntil ([&] { return midi->countOpenAttempts (PortDirection::input, tabletIn.identifier) == 2; }));
     ASSERT_TRUE (waitUntil ([&] { return midi->countOpen (PortDirection::input, tabletIn.identifier) == 1; }));
+    ASSERT_TRUE (tablet.waitForIndex (516));
+    EXPECT_EQ (midi->countOpenAttempts (PortDirection::output, tabletOut.identifier), 2);
 
-    tablet.clearReceived();
     tablet.select (4);
     ASSERT_TRUE (waitUntil ([&] { return client.selected.load(); }));
-    ASSERT_TRUE (tablet.waitForIndex (516));  // the new output is announced to
 
     hub->unregisterClient (client);
 }
@@ -266,7 +304,7 @@ TEST_F (RemoteHub, NewChoiceIgnoresLateControlChangesOfThePreviousInput)
 TEST_F (RemoteHub, ChoiceIsSavedAndReadByTheNextHub)
 {
     startHub();
-    hub->setPreferredPorts (tabletChoice);
+    chooseTablet();
     EXPECT_TRUE (hub->getPortState().portsFileWritable);
     EXPECT_EQ (readRemotePortsFile (portsFile), tabletChoice);
 
@@ -278,6 +316,7 @@ TEST_F (RemoteHub, ChoiceIsSavedAndReadByTheNextHub)
     EXPECT_EQ (state.outputName, tabletChoice.outputName);
     EXPECT_EQ (state.match, PortMatch::Matched);
     EXPECT_EQ (midi->countOpen (PortDirection::input, tabletIn.identifier), 1);
+    EXPECT_EQ (midi->countOpenAttempts (PortDirection::input, tabletIn.identifier), 2);
 
     // A damaged file gives no choice at all.
     hub.reset();
