@@ -16,16 +16,16 @@ TEST_F (RemoteHub, RegistryResolvesIdCollisionsAndGivesIdentities)
     startHub();
     FakeClient a (7), b (7), c (16383), d (16383), e (0);
 
-    EXPECT_EQ (hub->registerClient (a), 7);
-    EXPECT_EQ (hub->registerClient (b), 8);
-    EXPECT_EQ (hub->registerClient (a), 7);
-    EXPECT_EQ (hub->registerClient (c), 16383);
-    EXPECT_EQ (hub->registerClient (d), 1);  // wraps round
-    EXPECT_EQ (hub->registerClient (e), 2);  // 0 prefers 1, which is taken
+    EXPECT_EQ (add (a), 7);
+    EXPECT_EQ (add (b), 8);
+    EXPECT_EQ (add (a), 7);
+    EXPECT_EQ (add (c), 16383);
+    EXPECT_EQ (add (d), 1);  // wraps round
+    EXPECT_EQ (add (e), 2);  // 0 prefers 1, which is taken
 
     hub->unregisterClient (a);
     FakeClient f (7);
-    EXPECT_EQ (hub->registerClient (f), 7);
+    EXPECT_EQ (add (f), 7);
 
     const auto identity = hub->getClientIdentity (f);
     EXPECT_EQ (identity.length(), 32);
@@ -57,8 +57,8 @@ TEST_F (RemoteHub, TabletIsHeardAnsweredSelectedAndSynced)
 {
     startHub();
     FakeClient first (5, "Kick"), second (9, "Snare");
-    hub->registerClient (first);
-    hub->registerClient (second);
+    add (first);
+    add (second);
 
     connectTablet();
     EXPECT_EQ (hub->getPortState().match, PortMatch::Matched);
@@ -115,7 +115,7 @@ TEST_F (RemoteHub, SelectionEndsWithAnUnknownIdOrAnIdentityChange)
 {
     startHub();
     FakeClient client (5);
-    hub->registerClient (client);
+    add (client);
     connectTablet();
 
     tablet.setToken (16383);
@@ -138,7 +138,7 @@ TEST_F (RemoteHub, SelectionEndsWithAnUnknownIdOrAnIdentityChange)
 
     // Gone while not selected: no instance-gone message before the announcement that follows.
     FakeClient other (6);
-    hub->registerClient (other);
+    add (other);
     tablet.clearReceived();
     hub->unregisterClient (client);
     tablet.requestAnnouncement();
@@ -151,7 +151,7 @@ TEST_F (RemoteHub, StatusSubscriptionsAreRenewedAndExpire)
 {
     startHub();
     FakeClient client (3);
-    hub->registerClient (client);
+    add (client);
     connectTablet();
 
     tablet.subscribeStatus (11);
@@ -250,7 +250,7 @@ TEST_F (RemoteHub, SilentInputIsReopenedAfterTenSeconds)
 {
     startHub();
     FakeClient client (4);
-    hub->registerClient (client);
+    add (client);
     connectTablet();
     ASSERT_EQ (midi->countOpenAttempts (PortDirection::input, tabletIn.identifier), 1);
 
@@ -282,7 +282,7 @@ TEST_F (RemoteHub, NewChoiceIgnoresLateControlChangesOfThePreviousInput)
 
     startHub();
     FakeClient client (6);
-    hub->registerClient (client);
+    add (client);
     chooseTablet();
 
     hub->setPreferredPorts ({ otherIn.name, otherIn.identifier, tabletOut.name, tabletOut.identifier });
@@ -341,7 +341,7 @@ TEST_F (RemoteHub, NoNewIncrementalBatchWhileThePreviousOneWaits)
 {
     startHub();
     FakeClient client (2);
-    hub->registerClient (client);
+    add (client);
     connectTablet();
 
     // Each incremental batch takes ten passes to drain; the hub syncs every third pass.
@@ -369,7 +369,6 @@ TEST_F (RemoteHub, NoNewIncrementalBatchWhileThePreviousOneWaits)
     tablet.select (2);
     ASSERT_TRUE (waitUntil ([&] { return client.incrementalSyncs.load() >= 8; }));
     EXPECT_EQ (overlaps.load(), 0);
-    client.onSync = nullptr;
     hub->unregisterClient (client);
 }
 } // namespace
