@@ -76,7 +76,7 @@ TEST_F (RemoteHub, TabletIsHeardAnsweredSelectedAndSynced)
     tablet.requestName (9);
     ASSERT_TRUE (tablet.waitForIndex (530));
     const auto text = hub->getClientIdentity (second) + "\nSnare";
-    ASSERT_EQ (tablet.valuesOf (529), std::vector<int> { text.getNumBytesAsUTF8() });
+    ASSERT_EQ (tablet.valuesOf (529), std::vector<int> { (int) text.getNumBytesAsUTF8() });
     EXPECT_EQ (tablet.valuesOf (640 + 33), std::vector<int> { 'S' });
 
     // Selection and token: the selected instance is told, then synced in full with the token.
