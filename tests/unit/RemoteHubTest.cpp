@@ -246,6 +246,29 @@ TEST_F (RemoteHub, PortThatFailsToOpenWaitsTenSecondsBeforeTheNextTry)
     EXPECT_EQ (midi->countOpenAttempts (PortDirection::input, tabletIn.identifier), 2);
 }
 
+TEST_F (RemoteHub, OutputThatFailsToOpenIsTriedAgainAfterTenSeconds)
+{
+    midi->setPortFailsToOpen (PortDirection::output, tabletOut.identifier, true);
+    startHub();
+    FakeClient client (4);
+    add (client);
+    chooseTablet();
+
+    // Heard, but its output does not open; asking again soon makes no new attempt.
+    tablet.requestAnnouncement();
+    ASSERT_TRUE (waitUntil ([&] { return midi->countOpenAttempts (PortDirection::output, tabletOut.identifier) == 1; }));
+    advance (5000);
+    tablet.requestAnnouncement();
+    midi->waitUntilDelivered();
+    waitForRescan();
+    EXPECT_EQ (midi->countOpenAttempts (PortDirection::output, tabletOut.identifier), 1);
+
+    midi->setPortFailsToOpen (PortDirection::output, tabletOut.identifier, false);
+    advance (5000);
+    ASSERT_TRUE (tablet.waitForIndex (516));
+    EXPECT_EQ (midi->countOpenAttempts (PortDirection::output, tabletOut.identifier), 2);
+}
+
 TEST_F (RemoteHub, SilentInputIsReopenedAfterTenSeconds)
 {
     startHub();
