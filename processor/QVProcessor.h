@@ -62,6 +62,14 @@ public:
 
     bool valueReadout = false;
 
+    /** The last value the remote set for a parameter (bits 0-15) and its change count
+        (above). No remote writes values yet, so every stamp is 0. */
+    juce::uint64 getRemoteValueStamp (int parameterIndex) const noexcept
+    {
+        juce::ignoreUnused (parameterIndex);
+        return 0;
+    }
+
     // State, presets and host programs: QVProcessorState.cpp
     std::unique_ptr<juce::XmlElement> createStateXml();
     void applyStateXml (const juce::XmlElement& xml, const juce::String& presetName,
@@ -107,6 +115,9 @@ private:
     void buildCcMap();
     void refreshModifiedState (const juce::String& presetName, zantor::PresetSource presetSource);
     void forgetDeletedUserPreset (const juce::String& sanitisedName);
+    void applyInitPreset();
+    bool applyPresetItem (const zantor::PresetItem& item);
+    void notifyHostIfProgramChanged (int programBefore);
 
     juce::AudioProcessorValueTreeState parameters;
     zantor::DrumRenderer renderer { *this };
@@ -124,7 +135,7 @@ private:
 
     // The host's programs: "Init", then the factory presets as listed at construction.
     zantor::PresetItemList hostProgramList;
-    int currentProgram = 0;
+    std::atomic<int> currentProgram { 0 };
 
     int editorWidth = 0, editorHeight = 0;
 

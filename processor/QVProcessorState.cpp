@@ -139,7 +139,7 @@ void QVProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (xml == nullptr)
         return;
 
-    xml->setAttribute ("hostProgram", currentProgram);
+    xml->setAttribute ("hostProgram", currentProgram.load());
     xml->setAttribute ("valueReadout", valueReadout ? 1 : 0);
 
     if (editorWidth > 0 && editorHeight > 0)
@@ -188,6 +188,13 @@ PresetSource QVProcessor::getCurrentPresetSource() const
 
 void QVProcessor::loadInitPreset()
 {
+    const auto programBefore = currentProgram.load();
+    applyInitPreset();
+    notifyHostIfProgramChanged (programBefore);
+}
+
+void QVProcessor::applyInitPreset()
+{
     parameters.replaceState (defaultState.createCopy());
 
     pageBInitialised.exchange (false);
@@ -204,10 +211,19 @@ void QVProcessor::loadInitPreset()
 
     markStateAsSaved();
     syncProgramIndex();
-    updateHostDisplay();
 }
 
 bool QVProcessor::loadPresetItem (const zantor::PresetItem& item)
+{
+    const auto programBefore = currentProgram.load();
+    if (! applyPresetItem (item))
+        return false;
+
+    notifyHostIfProgramChanged (programBefore);
+    return true;
+}
+
+bool QVProcessor::applyPresetItem (const zantor::PresetItem& item)
 {
     const auto name = zantor::sanitisePresetName (item.name);
     if (name.isEmpty() || ! zantor::isPresetFileOf (item.file, item.source))
@@ -223,8 +239,17 @@ bool QVProcessor::loadPresetItem (const zantor::PresetItem& item)
     pageChanged = true;
 
     markStateAsSaved();
-    updateHostDisplay();
     return true;
+}
+
+void QVProcessor::notifyHostIfProgramChanged (int programBefore)
+{
+    // The parameters report their own new values to the host as they change; the host
+    // only needs telling when the program it shows is no longer the current one. Every
+    // other request would go to the host through JUCE's deferred restart, which can
+    // still be on its way while the host deletes the instance.
+    if (currentProgram.load() != programBefore)
+        updateHostDisplay (juce::AudioProcessorListener::ChangeDetails{}.withProgramChanged (true));
 }
 
 bool QVProcessor::saveUserPreset (const juce::String& name, bool overwrite)
@@ -245,6 +270,7 @@ bool QVProcessor::saveUserPreset (const juce::String& name, bool overwrite)
     if (xml == nullptr)
         return false;
 
+    const auto programBefore = currentProgram.load();
     zantor::removeTransportParams (*xml);
     xml->setAttribute ("currentPresetName", sanitised);
     xml->setAttribute ("currentPresetSource", zantor::presetSourceToString (PresetSource::User));
@@ -262,7 +288,7 @@ bool QVProcessor::saveUserPreset (const juce::String& name, bool overwrite)
 
     markStateAsSaved();
     syncProgramIndex();
-    updateHostDisplay();
+    notifyHostIfProgramChanged (programBefore);
     return true;
 }
 
@@ -300,10 +326,11 @@ bool QVProcessor::deletePresetItem (const zantor::PresetItem& item)
 void QVProcessor::forgetDeletedUserPreset (const juce::String& sanitisedName)
 {
     // The file is gone, the sound stays: the state is no longer tied to a preset.
+    const auto programBefore = currentProgram.load();
     if (getCurrentPresetSource() == PresetSource::User && getCurrentPresetName().equalsIgnoreCase (sanitisedName))
         clearPresetAssociation();
 
-    updateHostDisplay();
+    notifyHostIfProgramChanged (programBefore);
 }
 
 bool QVProcessor::clearPresetAssociation()
@@ -335,10 +362,11 @@ void QVProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms() || index == currentProgram)
         return;
 
+    // The host chose this program itself, so it is not told about it again.
     if (index == 0)
     {
         if (getCurrentPresetName() != initPresetName)
-            loadInitPreset();
+            applyInitPreset();
         else
             currentProgram = 0;
     }
@@ -347,7 +375,7 @@ void QVProcessor::setCurrentProgram (int index)
         const auto item = hostProgramList[index - 1];
         if (item.name == getCurrentPresetName() && item.source == getCurrentPresetSource())
             currentProgram = index;
-        else if (! loadPresetItem (item))
+        else if (! applyPresetItem (item))
             return; // nothing changed, so the history still applies
     }
 

@@ -99,8 +99,9 @@ bool QVProcessor::undo()
         pageChanged = true;
         baselineFingerprint = state.baselineFingerprint;
 
+        const auto programBefore = currentProgram.load();
         syncProgramIndex();
-        updateHostDisplay();
+        notifyHostIfProgramChanged (programBefore);
     }
 
     // Without a baseline there is nothing the state could match, so it stays modified.

@@ -530,3 +530,55 @@ TEST_F (ProcessorState, LaterInstancesLeaveTheFactoryFolderAlone)
     EXPECT_EQ (second.getNumPrograms(), 14);
 }
 } // namespace
+
+// What the host is told besides each parameter's own change: only that the current
+// program moved, and never for a program the host chose itself.
+TEST_F (ProcessorState, TheHostHearsOfAProgramOnlyWhenItMovedWithoutIt)
+{
+    struct ChangeCounter : juce::AudioProcessorListener
+    {
+        int programChanges = 0, others = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            ++(details.programChanged && ! details.parameterInfoChanged && ! details.latencyChanged
+                   && ! details.nonParameterStateChanged ? programChanges : others);
+        }
+    } counter;
+    processor.addListener (&counter);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> action;
+        int programChanges;
+    } cases[] = {
+        { "the host picks a program", [&] { processor.setCurrentProgram (3); }, 0 },
+        { "the host picks Init", [&] { processor.setCurrentProgram (0); }, 0 },
+        { "the window loads a factory preset", [&] { processor.loadPresetItem (factoryItem ("Snare")); }, 1 },
+        { "the window loads it again", [&] { processor.loadPresetItem (factoryItem ("Snare")); }, 0 },
+        { "a knob moves", [&] { set ("cutoff", 300.0f); }, 0 },
+        { "saved as a user preset", [&] { processor.saveUserPreset ("Mine", false); }, 0 },
+        { "the user preset is deleted", [&] { processor.deleteUserPreset ("Mine"); }, 0 },
+        { "the window loads Init", [&] { processor.loadInitPreset(); }, 1 },
+        { "undo of a knob move", [&] {
+              processor.performUndoableEdit ({ "cutoff" }, [&] { set ("cutoff", 200.0f); });
+              processor.undo(); }, 0 },
+        { "undo of a preset load", [&] {
+              processor.beginUndoStep ({});
+              processor.loadPresetItem (factoryItem ("Cowbell"));
+              processor.commitUndoStep();
+              counter.programChanges = 0;
+              processor.undo(); }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        counter.programChanges = counter.others = 0;
+        c.action();
+        EXPECT_EQ (counter.programChanges, c.programChanges) << c.what;
+        EXPECT_EQ (counter.others, 0) << c.what;
+    }
+
+    processor.removeListener (&counter);
+}
