@@ -147,6 +147,29 @@ TEST_F (RemoteHub, SelectionEndsWithAnUnknownIdOrAnIdentityChange)
     hub->unregisterClient (other);
 }
 
+TEST_F (RemoteHub, RequestsFromTheHostsMidiActLikeTheInputs)
+{
+    startHub();
+    FakeClient client (8, "Tom");
+    add (client);
+    connectTablet();
+
+    hub->requestSelection (8);
+    hub->setTokenAndRequestFullSync (99);
+    ASSERT_TRUE (waitUntil ([&] { return client.selected.load() && client.fullSyncs.load() == 1 && client.lastToken.load() == 99; }));
+
+    // Being heard announces twice: the answer to the request and the new output's own.
+    ASSERT_TRUE (waitUntil ([&] { return tablet.valuesOf (515).size() == 2; }));
+    tablet.clearReceived();
+    hub->requestAnnouncement();
+    hub->queueNameUpdate (8);
+    hub->queueNameUpdate (8);  // once is enough
+    ASSERT_TRUE (tablet.waitForIndex (530));
+    ASSERT_TRUE (tablet.waitForIndex (516));
+    EXPECT_EQ (tablet.valuesOf (527), std::vector<int> { 8 });
+    EXPECT_EQ (tablet.valuesOf (515), std::vector<int> { 8 });
+}
+
 TEST_F (RemoteHub, StatusSubscriptionsAreRenewedAndExpire)
 {
     startHub();
