@@ -45,7 +45,9 @@ TEST (RemoteLifecycle, InstancesComeAndGoWithoutLeavingThreads)
         plugins.clear();
 
         if (round % 4 == 3)
+        {
             ASSERT_TRUE (waitUntil ([] { return countRemoteThreads() == 0; })) << countRemoteThreads();
+        }
     }
 
     EXPECT_TRUE (waitUntil ([] { return countRemoteThreads() == 0; })) << countRemoteThreads();
