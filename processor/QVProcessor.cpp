@@ -1,6 +1,7 @@
 #include "processor/QVProcessor.h"
 
 #include "processor/ParameterLayout.h"
+#include "remote/Hub.h"
 
 namespace
 {
@@ -49,10 +50,13 @@ QVProcessor::QVProcessor()
     forEachParameterId (*this, [this] (const juce::String& id) { parameters.addParameterListener (id, this); });
 
     markStateAsSaved();
+
+    remoteHub = zantor::remote::getHub();
 }
 
 QVProcessor::~QVProcessor()
 {
+    remoteHub.reset();
     forEachParameterId (*this, [this] (const juce::String& id) { parameters.removeParameterListener (id, this); });
 }
 

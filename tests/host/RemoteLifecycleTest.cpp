@@ -1,0 +1,47 @@
+// Instances coming and going in one host process while the shared remote hub runs.
+
+#include "HostedPlugin.h"
+#include "../support/RemoteThreads.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool waitUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000 && ! condition(); ++i)
+        juce::Thread::sleep (5);
+    return condition();
+}
+
+TEST (RemoteLifecycle, InstancesComeAndGoWithoutLeavingThreads)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File bundle (ZANTOR_BUILT_BUNDLE);
+
+    for (int round = 0; round < 12; ++round)
+    {
+        std::vector<HostedPlugin> plugins;
+        for (int i = 0; i < 3; ++i)
+        {
+            plugins.push_back (HostedPlugin::load (bundle, 48000.0, 512));
+            ASSERT_TRUE (plugins.back()) << plugins.back().error;
+        }
+
+        // One hub for all of them: its two threads, once it has started.
+        ASSERT_TRUE (waitUntil ([] { return countRemoteThreads() == 2; })) << countRemoteThreads();
+
+        // Let them go in another order each round, some at once after their creation.
+        const int firstGone = round % 3;
+        plugins[(size_t) firstGone].instance.reset();
+        if (round % 2 == 0)
+            plugins.push_back (HostedPlugin::load (bundle, 48000.0, 512));
+        plugins.clear();
+
+        if (round % 4 == 3)
+            ASSERT_TRUE (waitUntil ([] { return countRemoteThreads() == 0; })) << countRemoteThreads();
+    }
+
+    EXPECT_TRUE (waitUntil ([] { return countRemoteThreads() == 0; })) << countRemoteThreads();
+}
+} // namespace

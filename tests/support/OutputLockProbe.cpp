@@ -1,0 +1,33 @@
+// A second process for the cross-process output lock tests.
+//     zantor_output_lock_probe hold <port identifier>   enters the lock, prints "held",
+//                                                       keeps it until stdin closes
+//     zantor_output_lock_probe try <port identifier>    exit code 0 when the lock could
+//                                                       be entered, 1 when it is taken
+
+#include "remote/OutputLock.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+
+    zantor::remote::OutputLock lock (juce::String::fromUTF8 (argv[2]));
+
+    if (std::strcmp (argv[1], "try") == 0)
+        return lock.tryEnter() ? 0 : 1;
+
+    if (std::strcmp (argv[1], "hold") != 0 || ! lock.tryEnter())
+        return 1;
+
+    std::puts ("held");
+    std::fflush (stdout);
+
+    while (std::getchar() != EOF)
+    {
+    }
+
+    return 0;
+}
