@@ -4,8 +4,7 @@ namespace zantor::remote
 {
 
 OutputLock::OutputLock (const juce::String& portIdentifier)
-    : name (makeName (portIdentifier)),
-      lock (name)
+    : lock (makeName (portIdentifier))
 {
 }
 

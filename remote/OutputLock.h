@@ -25,10 +25,7 @@ public:
 
     bool isHeld() const noexcept { return held; }
 
-    const juce::String& getName() const noexcept { return name; }
-
 private:
-    juce::String name;
     juce::InterProcessLock lock;
     bool held = false;
 

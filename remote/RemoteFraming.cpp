@@ -7,22 +7,21 @@ namespace zantor::remote
 
 namespace
 {
-std::uint32_t controlChangeWord (int group, int controller, int data) noexcept
+std::uint32_t controlChangeWord (int controller, int data) noexcept
 {
-    return ((0x20u | ((std::uint32_t) group & 0x0Fu)) << 24) | (0xB0u << 16)
-         | ((std::uint32_t) controller << 8) | ((std::uint32_t) data & 0x7Fu);
+    return (0x20u << 24) | (0xB0u << 16) | ((std::uint32_t) controller << 8) | ((std::uint32_t) data & 0x7Fu);
 }
 } // namespace
 
-RemoteMessageWords frameRemoteMessage (RemoteMessage message, int group) noexcept
+RemoteMessageWords frameRemoteMessage (RemoteMessage message) noexcept
 {
     const auto index = message.index & MaxInstanceId;
     const auto value = std::clamp (message.value, 0, MaxInstanceId);
 
-    return { controlChangeWord (group, indexHighController, index >> 7),
-             controlChangeWord (group, indexLowController, index),
-             controlChangeWord (group, valueHighController, value >> 7),
-             controlChangeWord (group, valueLowController, value) };
+    return { controlChangeWord (indexHighController, index >> 7),
+             controlChangeWord (indexLowController, index),
+             controlChangeWord (valueHighController, value >> 7),
+             controlChangeWord (valueLowController, value) };
 }
 
 } // namespace zantor::remote

@@ -18,8 +18,9 @@ constexpr int wordsPerRemoteMessage = 4;
 
 using RemoteMessageWords = std::array<std::uint32_t, wordsPerRemoteMessage>;
 
-/** One message as four Universal MIDI Packet MIDI 1.0 control-change words on channel 1,
-    controllers 16..19 in order. The index is masked and the value clamped to 14 bits. */
-RemoteMessageWords frameRemoteMessage (RemoteMessage message, int group = 0) noexcept;
+/** One message as four Universal MIDI Packet MIDI 1.0 control-change words (group 0,
+    channel 1), controllers 16..19 in order. The index is masked and the value clamped
+    to 14 bits. */
+RemoteMessageWords frameRemoteMessage (RemoteMessage message) noexcept;
 
 } // namespace zantor::remote

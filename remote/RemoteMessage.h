@@ -13,8 +13,6 @@ struct RemoteMessage
     {
         return index == other.index && value == other.value;
     }
-
-    bool operator!= (const RemoteMessage& other) const noexcept { return ! (*this == other); }
 };
 
 constexpr int RemoteProtocolVersion = 10;

@@ -6,6 +6,8 @@
 namespace zantor::remote
 {
 
+namespace
+{
 const RemoteMessageRange* findRemoteMessageRange (int index) noexcept
 {
     // The rows are sorted and do not overlap: the candidate is the last row starting at or before index.
@@ -18,6 +20,7 @@ const RemoteMessageRange* findRemoteMessageRange (int index) noexcept
     const auto* row = next - 1;
     return index < row->first + row->count ? row : nullptr;
 }
+} // namespace
 
 RemoteMessageRole getRemoteMessageRole (int index) noexcept
 {

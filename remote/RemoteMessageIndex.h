@@ -164,9 +164,7 @@ inline constexpr RemoteMessageRange remoteMessageTable[] = {
     { RemoteMessageIndex::NameClaimByte, 128, RemoteMessageRole::nameClaimItem },
 };
 
-/** The row holding index, or nullptr for an index without meaning. */
-const RemoteMessageRange* findRemoteMessageRange (int index) noexcept;
-
+/** The role of an index; none for an index without meaning. */
 RemoteMessageRole getRemoteMessageRole (int index) noexcept;
 
 } // namespace zantor::remote
