@@ -1,5 +1,6 @@
 #include "processor/QVProcessor.h"
 
+#include "editor/QVEditor.h"
 #include "processor/ParameterLayout.h"
 #include "remote/QVRemoteClient.h"
 
@@ -153,12 +154,12 @@ bool QVProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* QVProcessor::createEditor()
 {
-    return nullptr;
+    return new QVEditor (*this);
 }
 
 bool QVProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 bool QVProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -3,78 +3,6 @@
 namespace zantor::remote
 {
 
-/** The message indices of the remote protocol. Ranges are named by their first index. */
-struct RemoteMessageIndex
-{
-    enum : int
-    {
-        SetParameter = 0,
-        SelectInstance = 256,
-        RequestFullSync = 257,
-        RequestAnnounce = 258,
-        RestartSequencer = 259,
-        SetPage = 260,
-        SetChainMode = 261,
-        SetRun = 262,
-        StartStop = 263,
-        CopyPageAToB = 264,
-        TransactionBegin = 265,
-        TransactionHubId = 266,
-        TransactionToken = 267,
-        TransactionVersion = 268,
-        TransactionEnd = 269,
-        RequestName = 270,
-        SnapshotBegin = 271,
-        SnapshotCount = 272,
-        SnapshotFlags = 273,
-        SnapshotNameLength = 274,
-        SnapshotCheckLow = 275,
-        SnapshotCheckHigh = 276,
-        SnapshotEnd = 277,
-        SubscribeStatus = 278,
-        NameClaimBegin = 279,
-        NameClaimLength = 280,
-        NameClaimFingerprintLow = 281,
-        NameClaimFingerprintHigh = 282,
-        NameClaimCheckLow = 283,
-        NameClaimCheckHigh = 284,
-        NameClaimEnd = 285,
-        BatchBegin = 512,
-        BatchToken = 513,
-        BatchEnd = 514,
-        AnnounceInstance = 515,
-        AnnounceNameHash = 516,
-        ProtocolVersion = 517,
-        Page = 518,
-        ChainMode = 519,
-        RunEnabled = 520,
-        Running = 521,
-        CurrentStep = 522,
-        ParameterCount = 523,
-        InstanceGone = 524,
-        HubId = 525,
-        PageBInitialised = 526,
-        NameBegin = 527,
-        NameHubId = 528,
-        NameLength = 529,
-        NameEnd = 530,
-        PresetNameLength = 531,
-        PresetModified = 532,
-        HostPlaying = 533,
-        HostTempo = 534,
-        NameClaimAck = 535,
-        SnapshotAck = 542,
-        InstanceNameByte = 640,
-        IdentityChunk = 800,
-        FocusStatus = 832,
-        PresetNameByte = 864,
-        ParameterValue = 1024,
-        SnapshotValue = 1280,
-        SnapshotNameByte = 1536,
-        NameClaimByte = 1664,
-    };
-};
-
 /** How the plug-in treats an index. */
 enum class RemoteMessageRole
 {
@@ -87,7 +15,87 @@ enum class RemoteMessageRole
     outgoing,         // sent by the plug-in only
 };
 
-/** One row of the index table: count consecutive indices from first. */
+/** The protocol's message table, the one place it is written down: for each name its
+    first index, the number of consecutive indices it covers, and its role; in
+    ascending order. */
+#define ZANTOR_REMOTE_MESSAGE_TABLE(X) \
+    X (SetParameter,                 0, 256, control) \
+    X (SelectInstance,             256,   1, hubRequest) \
+    X (RequestFullSync,            257,   1, hubRequest) \
+    X (RequestAnnounce,            258,   1, hubRequest) \
+    X (RestartSequencer,           259,   1, control) \
+    X (SetPage,                    260,   1, control) \
+    X (SetChainMode,               261,   1, control) \
+    X (SetRun,                     262,   1, control) \
+    X (StartStop,                  263,   1, control) \
+    X (CopyPageAToB,               264,   1, control) \
+    X (TransactionBegin,           265,   1, transactionFrame) \
+    X (TransactionHubId,           266,   1, transactionFrame) \
+    X (TransactionToken,           267,   1, transactionFrame) \
+    X (TransactionVersion,         268,   1, transactionFrame) \
+    X (TransactionEnd,             269,   1, transactionFrame) \
+    X (RequestName,                270,   1, hubRequest) \
+    X (SnapshotBegin,              271,   1, snapshotItem) \
+    X (SnapshotCount,              272,   1, snapshotItem) \
+    X (SnapshotFlags,              273,   1, snapshotItem) \
+    X (SnapshotNameLength,         274,   1, snapshotItem) \
+    X (SnapshotCheckLow,           275,   1, snapshotItem) \
+    X (SnapshotCheckHigh,          276,   1, snapshotItem) \
+    X (SnapshotEnd,                277,   1, snapshotItem) \
+    X (SubscribeStatus,            278,   1, hubRequest) \
+    X (NameClaimBegin,             279,   1, nameClaimItem) \
+    X (NameClaimLength,            280,   1, nameClaimItem) \
+    X (NameClaimFingerprintLow,    281,   1, nameClaimItem) \
+    X (NameClaimFingerprintHigh,   282,   1, nameClaimItem) \
+    X (NameClaimCheckLow,          283,   1, nameClaimItem) \
+    X (NameClaimCheckHigh,         284,   1, nameClaimItem) \
+    X (NameClaimEnd,               285,   1, nameClaimItem) \
+    X (BatchBegin,                 512,   1, outgoing) \
+    X (BatchToken,                 513,   1, outgoing) \
+    X (BatchEnd,                   514,   1, outgoing) \
+    X (AnnounceInstance,           515,   1, outgoing) \
+    X (AnnounceNameHash,           516,   1, outgoing) \
+    X (ProtocolVersion,            517,   1, outgoing) \
+    X (Page,                       518,   1, outgoing) \
+    X (ChainMode,                  519,   1, outgoing) \
+    X (RunEnabled,                 520,   1, outgoing) \
+    X (Running,                    521,   1, outgoing) \
+    X (CurrentStep,                522,   1, outgoing) \
+    X (ParameterCount,             523,   1, outgoing) \
+    X (InstanceGone,               524,   1, outgoing) \
+    X (HubId,                      525,   1, outgoing) \
+    X (PageBInitialised,           526,   1, outgoing) \
+    X (NameBegin,                  527,   1, outgoing) \
+    X (NameHubId,                  528,   1, outgoing) \
+    X (NameLength,                 529,   1, outgoing) \
+    X (NameEnd,                    530,   1, outgoing) \
+    X (PresetNameLength,           531,   1, outgoing) \
+    X (PresetModified,             532,   1, outgoing) \
+    X (HostPlaying,                533,   1, outgoing) \
+    X (HostTempo,                  534,   1, outgoing) \
+    X (NameClaimAck,               535,   1, outgoing) \
+    X (SnapshotAck,                542,   1, outgoing) \
+    X (InstanceNameByte,           640, 128, outgoing) \
+    X (IdentityChunk,              800,  11, outgoing) \
+    X (FocusStatus,                832,  20, outgoing) \
+    X (PresetNameByte,             864, 128, outgoing) \
+    X (ParameterValue,            1024, 256, outgoing) \
+    X (SnapshotValue,             1280, 256, snapshotItem) \
+    X (SnapshotNameByte,          1536, 128, snapshotItem) \
+    X (NameClaimByte,             1664, 128, nameClaimItem)
+
+/** The message indices by name; a range is named by its first index. */
+struct RemoteMessageIndex
+{
+#define ZANTOR_REMOTE_MESSAGE_ENUMERATOR(name, first, count, role) name = first,
+    enum : int
+    {
+        ZANTOR_REMOTE_MESSAGE_TABLE (ZANTOR_REMOTE_MESSAGE_ENUMERATOR)
+    };
+#undef ZANTOR_REMOTE_MESSAGE_ENUMERATOR
+};
+
+/** One row of the message table: count consecutive indices from first. */
 struct RemoteMessageRange
 {
     int first;
@@ -95,74 +103,12 @@ struct RemoteMessageRange
     RemoteMessageRole role;
 };
 
-/** Every index with a meaning and its role, in ascending order: the one place the
-    protocol's index table is written down. */
+#define ZANTOR_REMOTE_MESSAGE_ROW(name, first, count, role) { first, count, RemoteMessageRole::role },
 inline constexpr RemoteMessageRange remoteMessageTable[] = {
-    { RemoteMessageIndex::SetParameter, 256, RemoteMessageRole::control },
-    { RemoteMessageIndex::SelectInstance, 1, RemoteMessageRole::hubRequest },
-    { RemoteMessageIndex::RequestFullSync, 1, RemoteMessageRole::hubRequest },
-    { RemoteMessageIndex::RequestAnnounce, 1, RemoteMessageRole::hubRequest },
-    { RemoteMessageIndex::RestartSequencer, 1, RemoteMessageRole::control },
-    { RemoteMessageIndex::SetPage, 1, RemoteMessageRole::control },
-    { RemoteMessageIndex::SetChainMode, 1, RemoteMessageRole::control },
-    { RemoteMessageIndex::SetRun, 1, RemoteMessageRole::control },
-    { RemoteMessageIndex::StartStop, 1, RemoteMessageRole::control },
-    { RemoteMessageIndex::CopyPageAToB, 1, RemoteMessageRole::control },
-    { RemoteMessageIndex::TransactionBegin, 1, RemoteMessageRole::transactionFrame },
-    { RemoteMessageIndex::TransactionHubId, 1, RemoteMessageRole::transactionFrame },
-    { RemoteMessageIndex::TransactionToken, 1, RemoteMessageRole::transactionFrame },
-    { RemoteMessageIndex::TransactionVersion, 1, RemoteMessageRole::transactionFrame },
-    { RemoteMessageIndex::TransactionEnd, 1, RemoteMessageRole::transactionFrame },
-    { RemoteMessageIndex::RequestName, 1, RemoteMessageRole::hubRequest },
-    { RemoteMessageIndex::SnapshotBegin, 1, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::SnapshotCount, 1, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::SnapshotFlags, 1, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::SnapshotNameLength, 1, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::SnapshotCheckLow, 1, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::SnapshotCheckHigh, 1, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::SnapshotEnd, 1, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::SubscribeStatus, 1, RemoteMessageRole::hubRequest },
-    { RemoteMessageIndex::NameClaimBegin, 1, RemoteMessageRole::nameClaimItem },
-    { RemoteMessageIndex::NameClaimLength, 1, RemoteMessageRole::nameClaimItem },
-    { RemoteMessageIndex::NameClaimFingerprintLow, 1, RemoteMessageRole::nameClaimItem },
-    { RemoteMessageIndex::NameClaimFingerprintHigh, 1, RemoteMessageRole::nameClaimItem },
-    { RemoteMessageIndex::NameClaimCheckLow, 1, RemoteMessageRole::nameClaimItem },
-    { RemoteMessageIndex::NameClaimCheckHigh, 1, RemoteMessageRole::nameClaimItem },
-    { RemoteMessageIndex::NameClaimEnd, 1, RemoteMessageRole::nameClaimItem },
-    { RemoteMessageIndex::BatchBegin, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::BatchToken, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::BatchEnd, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::AnnounceInstance, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::AnnounceNameHash, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::ProtocolVersion, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::Page, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::ChainMode, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::RunEnabled, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::Running, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::CurrentStep, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::ParameterCount, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::InstanceGone, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::HubId, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::PageBInitialised, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::NameBegin, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::NameHubId, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::NameLength, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::NameEnd, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::PresetNameLength, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::PresetModified, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::HostPlaying, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::HostTempo, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::NameClaimAck, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::SnapshotAck, 1, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::InstanceNameByte, 128, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::IdentityChunk, 11, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::FocusStatus, 20, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::PresetNameByte, 128, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::ParameterValue, 256, RemoteMessageRole::outgoing },
-    { RemoteMessageIndex::SnapshotValue, 256, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::SnapshotNameByte, 128, RemoteMessageRole::snapshotItem },
-    { RemoteMessageIndex::NameClaimByte, 128, RemoteMessageRole::nameClaimItem },
+    ZANTOR_REMOTE_MESSAGE_TABLE (ZANTOR_REMOTE_MESSAGE_ROW)
 };
+#undef ZANTOR_REMOTE_MESSAGE_ROW
+#undef ZANTOR_REMOTE_MESSAGE_TABLE
 
 /** The role of an index; none for an index without meaning. */
 RemoteMessageRole getRemoteMessageRole (int index) noexcept;

@@ -6,6 +6,7 @@ packages=(
     build-essential cmake pkg-config
     juce-modules-source libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libasound2-dev
     libgtest-dev libbenchmark-dev valgrind xvfb xauth locales
+    fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

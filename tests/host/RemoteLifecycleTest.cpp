@@ -1,7 +1,13 @@
 // Instances coming and going in one host process while the shared remote hub runs.
 
 #include "HostedPlugin.h"
+#include "../support/LoadedModule.h"
 #include "../support/RemoteThreads.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <pluginterfaces/vst/ivstcomponent.h>
+#pragma GCC diagnostic pop
 
 #include <gtest/gtest.h>
 
@@ -43,5 +49,37 @@ TEST (RemoteLifecycle, InstancesComeAndGoWithoutLeavingThreads)
     }
 
     EXPECT_TRUE (waitUntil ([] { return countRemoteThreads() == 0; })) << countRemoteThreads();
+}
+// The host lets the last instance go on a thread of its own and unloads the module at
+// once: the hub's destruction, left for the plug-in's message thread, must not outlive
+// the module's exit.
+TEST (RemoteLifecycle, ModuleExitLeavesNoThreadBehind)
+{
+    using namespace Steinberg;
+
+    for (int round = 0; round < 5; ++round)
+    {
+        {
+            LoadedModule module (juce::File (ZANTOR_BUILT_BUNDLE));
+            ASSERT_NE (module.handle, nullptr) << dlerror();
+            auto* factory = module.factory();
+            ASSERT_NE (factory, nullptr);
+
+            PClassInfo info;
+            ASSERT_EQ (factory->getClassInfo (0, &info), kResultOk);
+            ASSERT_STREQ (info.category, "Audio Module Class");
+
+            FUnknown* component = nullptr;
+            ASSERT_EQ (factory->createInstance (info.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&component)), kResultOk);
+            ASSERT_TRUE (waitUntil ([] { return countRemoteThreads() >= 1; }));
+
+            component->release();
+            factory->release();
+        }
+
+        // Had a thread of ours survived, it would now run on unmapped code.
+        juce::Thread::sleep (100);
+        EXPECT_EQ (countRemoteThreads(), 0);
+    }
 }
 } // namespace

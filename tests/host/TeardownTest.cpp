@@ -67,7 +67,7 @@ TEST (HostTeardown, AProgramChosenByTheHostLeavesNoRequestQueuedForIt)
     auto* program = findProgramParameter (plugin);
     ASSERT_NE (program, nullptr);
     std::thread ([program] { program->setValueNotifyingHost (2.0f / 13.0f); }).join();
-    pumpMessages (300);
+    runMessageLoopFor (300);
 
     EXPECT_EQ (plugin.getCurrentProgram(), 2);
     EXPECT_EQ (counter.restarts.load(), 0);
@@ -107,7 +107,7 @@ TEST (HostTeardown, FuzzedParametersWhileRenderingThenDeleted)
         });
 
         while (fuzzing)
-            pumpMessages (5);
+            runMessageLoopFor (5);
 
         fuzzer.join();
         renderer.join();
@@ -115,7 +115,7 @@ TEST (HostTeardown, FuzzedParametersWhileRenderingThenDeleted)
         // Deleted at once, with whatever the plug-in asked of the host still queued;
         // the loop then runs what is left, as a host's does after the instance is gone.
         hosted.instance.reset();
-        pumpMessages (10);
+        runMessageLoopFor (10);
         ++rounds;
     }
 

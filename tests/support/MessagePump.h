@@ -4,16 +4,24 @@
 
 namespace juce
 {
-// JUCE's own step of its dispatch loop. With modal loops off JUCE offers no public way
-// to run the loop for a while, which is what a host's idle time does.
+// JUCE's own step of its Linux message loop (the modal loops that would wrap it are
+// compiled out): dispatches one pending message, or returns false when there is none.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
-/** Runs this (the message) thread's JUCE message loop for the given time. */
-inline void pumpMessages (double milliseconds)
+/** Delivers the messages posted so far: asynchronous change notifications and the like. */
+inline void dispatchPendingMessages()
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Runs the message loop for a while: timers, window events, a hosted plug-in's run loop. */
+inline void runMessageLoopFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+            juce::Thread::sleep (2);
 }
