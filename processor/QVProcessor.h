@@ -65,14 +65,6 @@ public:
 
     bool valueReadout = false;
 
-    /** The last value the remote set for a parameter (bits 0-15) and its change count
-        (above). No remote writes values yet, so every stamp is 0. */
-    juce::uint64 getRemoteValueStamp (int parameterIndex) const noexcept
-    {
-        juce::ignoreUnused (parameterIndex);
-        return 0;
-    }
-
     // State, presets and host programs: QVProcessorState.cpp
     std::unique_ptr<juce::XmlElement> createStateXml();
     void applyStateXml (const juce::XmlElement& xml, const juce::String& presetName,
@@ -115,7 +107,9 @@ public:
     // The remote control: QVProcessorRemote.cpp
     void updateTrackProperties (const TrackProperties& properties) override;
     void noteEditorFocus (bool active, bool rootForeground, bool cameToFront);
-    std::uint64_t getRemoteValueStamp (int index) const noexcept;
+    /** The last value the remote set for a parameter (bits 0-15) and its change count
+        (above); 0 for one the remote never set. The window's knobs glide to it. */
+    juce::uint64 getRemoteValueStamp (int parameterIndex) const noexcept;
     QVRemoteClient* getRemoteClient() const noexcept { return remoteClient.get(); }
 
     /** Moves this instance to another hub and clock (tests and benchmarks use their own). */

@@ -30,9 +30,9 @@ void QVProcessor::noteEditorFocus (bool active, bool rootForeground, bool cameTo
         remoteClient->noteEditorFocus (active, rootForeground, cameToFront);
 }
 
-std::uint64_t QVProcessor::getRemoteValueStamp (int index) const noexcept
+juce::uint64 QVProcessor::getRemoteValueStamp (int parameterIndex) const noexcept
 {
-    return remoteClient != nullptr ? remoteClient->getRemoteValueStamp (index) : 0;
+    return remoteClient != nullptr ? remoteClient->getRemoteValueStamp (parameterIndex) : 0;
 }
 
 void QVProcessor::connectRemoteHub (std::shared_ptr<zantor::remote::Hub> hub, std::function<double()> clock)

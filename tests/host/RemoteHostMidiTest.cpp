@@ -81,7 +81,7 @@ TEST_F (HostedRemote, SelectionTokenTransactionsAndSnapshotsArriveAsControllers)
 
     sendMessage ({ RemoteMessageIndex::SelectInstance, id });
     sendMessage ({ RemoteMessageIndex::RequestFullSync, token });
-    pumpMessages (100); // the hub thread applies the selection
+    runMessageLoopFor (100); // the hub thread applies the selection
 
     // The hub's id leaves only on its output, which this host lacks: of transactions for
     // every possible id, just the one carrying the hub's own acts, and its value tells it.
@@ -90,7 +90,7 @@ TEST_F (HostedRemote, SelectionTokenTransactionsAndSnapshotsArriveAsControllers)
         sendTransaction (id, candidate, { { cutoffIndex, candidate } });
 
     // The plug-in's state tells which one acted; its own cutoff range gives the number back.
-    pumpMessages (100);
+    runMessageLoopFor (100);
     const auto afterSweep = pluginState();
     ASSERT_NE (afterSweep, nullptr);
     ASSERT_NE (afterSweep->getChildByAttribute ("id", "cutoff")->getStringAttribute ("value"),
@@ -110,7 +110,7 @@ TEST_F (HostedRemote, SelectionTokenTransactionsAndSnapshotsArriveAsControllers)
     std::unique_ptr<juce::XmlElement> state;
     for (int i = 0; i < 200; ++i)
     {
-        pumpMessages (10);
+        runMessageLoopFor (10);
         state = pluginState();
         if (state != nullptr && state->getStringAttribute ("currentPresetName") == "Host Snap")
             break;

@@ -76,7 +76,7 @@ struct RemoteClientFixture : HubFixture
         midi->waitUntilDelivered();
     }
 
-    void render (QVProcessor& p, juce::MidiBuffer midi = {}) { p.processBlock (buffer, midi); }
+    void render (QVProcessor& p, juce::MidiBuffer hostMidi = {}) { p.processBlock (buffer, hostMidi); }
 
     static bool contains (const RemoteItems& batch, int index, int value = -1)
     {
@@ -118,7 +118,7 @@ struct RemoteClientFixture : HubFixture
     /** Runs the message loop until the condition holds. */
     static bool pumpUntil (const std::function<bool()>& condition)
     {
-        return waitUntil ([&] { pumpMessages (2); return condition(); });
+        return waitUntil ([&] { runMessageLoopFor (2); return condition(); });
     }
 
     /** Name round trips through the hub: afterwards it has had several passes. */

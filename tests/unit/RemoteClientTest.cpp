@@ -198,7 +198,7 @@ TEST_F (RemoteClient, PageCommandsReachTheMessageThreadOnlyWhileTheClientLives)
 
         if (deleteFirst)
             p.resetRemoteClient();
-        pumpMessages (50);
+        runMessageLoopFor (50);
         EXPECT_EQ (p.currentPage.load(), deleteFirst ? 0 : 1) << deleteFirst;
         instances.clear();
     }
@@ -210,24 +210,24 @@ TEST_F (RemoteClient, HostMidiCarriesSelectionTokenTransactionsAndNameRequests)
     const int id = idOf (p);
     const int cutoff = indexOf (p, "cutoff");
 
-    juce::MidiBuffer midi;
-    addRemoteMessage (midi, { RemoteMessageIndex::SelectInstance, id }, 3);
-    addRemoteMessage (midi, { RemoteMessageIndex::RequestFullSync, 555 }, 3);
-    render (p, midi);
+    juce::MidiBuffer hostMidi;
+    addRemoteMessage (hostMidi, { RemoteMessageIndex::SelectInstance, id }, 3);
+    addRemoteMessage (hostMidi, { RemoteMessageIndex::RequestFullSync, 555 }, 3);
+    render (p, hostMidi);
     ASSERT_TRUE (waitUntil ([&] { return hub->getSelectedInstanceId() == id && hub->getToken() == 555; }));
 
     // Applied in the block that carries them: a transaction for this instance only.
-    midi.clear();
-    addRemoteTransaction (midi, id, hub->getHubId(), 555, { { cutoff, 8000 } }, 5);
-    addRemoteTransaction (midi, id, hub->getHubId(), 554, { { cutoff, 100 } }, 5);
-    addRemoteTransaction (midi, id % 16383 + 1, hub->getHubId(), 555, { { cutoff, 200 } }, 5);
-    render (p, midi);
+    hostMidi.clear();
+    addRemoteTransaction (hostMidi, id, hub->getHubId(), 555, { { cutoff, 8000 } }, 5);
+    addRemoteTransaction (hostMidi, id, hub->getHubId(), 554, { { cutoff, 100 } }, 5);
+    addRemoteTransaction (hostMidi, id % 16383 + 1, hub->getHubId(), 555, { { cutoff, 200 } }, 5);
+    render (p, hostMidi);
     EXPECT_EQ (parameterToRemoteValue (*p.getParameters()[cutoff]), 8000);
 
     // A name request goes to the hub without a lock and is answered on its output.
-    midi.clear();
-    addRemoteMessage (midi, { RemoteMessageIndex::RequestName, id });
-    render (p, midi);
+    hostMidi.clear();
+    addRemoteMessage (hostMidi, { RemoteMessageIndex::RequestName, id });
+    render (p, hostMidi);
     EXPECT_TRUE (waitUntil ([&] { return tablet.valuesOf (RemoteMessageIndex::NameBegin) == std::vector<int> { id }; }));
 }
 } // namespace

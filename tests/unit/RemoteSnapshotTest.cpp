@@ -37,7 +37,7 @@ struct RemoteSnapshots : RemoteClientFixture
         const int index = indexOf (p, "volume");
         p.getParameters()[index]->setValueNotifyingHost (volume);
         ASSERT_TRUE (waitForBatch (p, [&] (const RemoteItems& b) { return contains (b, 1024 + index, normalisedToRemoteValue (volume)); }));
-        pumpMessages (20);
+        runMessageLoopFor (20);
     }
 };
 
@@ -59,10 +59,10 @@ TEST_F (RemoteSnapshots, AppliedOnceAsOneUndoStepWithoutStoppingTheSequencer)
     // The same block again, now through the host's MIDI: not applied a second time.
     p.getParameters()[cutoff]->setValueNotifyingHost (0.5f);
     const int moved = cutoffValue();
-    juce::MidiBuffer midi;
+    juce::MidiBuffer hostMidi;
     for (const auto& part : splitIntoTransactions (snapshotBlock (5, 1000)))
-        addRemoteTransaction (midi, idOf (p), hub->getHubId(), token, part);
-    render (p, midi);
+        addRemoteTransaction (hostMidi, idOf (p), hub->getHubId(), token, part);
+    render (p, hostMidi);
     syncBarrier (0.3f);
     EXPECT_EQ (cutoffValue(), moved);
 
