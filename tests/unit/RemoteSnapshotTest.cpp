@@ -26,9 +26,14 @@ struct RemoteSnapshots : RemoteClientFixture
         return makeSnapshotBlock (serial, values, name, current.flags);
     }
 
+    /** Runs the message loop, where blocks are applied, until a batch acknowledges. */
     bool waitForAck (int index, int value)
     {
-        return waitForBatch (p, [&] (const RemoteItems& b) { return contains (b, index, value); });
+        return pumpUntil ([&]
+        {
+            const auto batches = batchesOf (p);
+            return std::any_of (batches.begin(), batches.end(), [&] (const RemoteItems& b) { return contains (b, index, value); });
+        });
     }
 
     /** A local knob move that a later batch shows: the hub has synced (and posted) since. */
@@ -154,13 +159,19 @@ TEST_F (RemoteSnapshots, NameClaimsNeedTheFingerprintOfTheCurrentSound)
     EXPECT_FALSE (p.isStateModified());
     ASSERT_TRUE (waitForAck (RemoteMessageIndex::NameClaimAck, 3));
 
+    // A claim of the name it already has is acknowledged and changes nothing.
+    send (p, makeNameClaimBlock (4, "Deep Kick", p.remoteStateFingerprint()));
+    ASSERT_TRUE (waitForAck (RemoteMessageIndex::NameClaimAck, 4));
+    EXPECT_EQ (p.getCurrentPresetName(), "Deep Kick");
+    EXPECT_FALSE (p.isStateModified());
+
     const int fingerprint = p.remoteStateFingerprint();
     p.getParameters()[cutoff]->setValueNotifyingHost (0.25f);
-    send (p, makeNameClaimBlock (4, "Other", fingerprint));
+    send (p, makeNameClaimBlock (5, "Other", fingerprint));
     syncBarrier (0.3f);
     EXPECT_EQ (p.getCurrentPresetName(), "Deep Kick");
     for (const auto& batch : batchesOf (p))
-        EXPECT_FALSE (contains (batch, RemoteMessageIndex::NameClaimAck, 4));
+        EXPECT_FALSE (contains (batch, RemoteMessageIndex::NameClaimAck, 5));
 }
 
 TEST_F (RemoteSnapshots, FingerprintIgnoresNameAndTransport)
