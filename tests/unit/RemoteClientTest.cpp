@@ -1,6 +1,7 @@
 // One instance's remote client on the loopback hub: values and commands from the
 // tablet, what the instance publishes, and the host-MIDI decoder.
 
+#include "../support/OutputLockProcesses.h"
 #include "../support/RemoteClientFixture.h"
 
 #include "remote/RemoteValues.h"
@@ -154,6 +155,31 @@ TEST_F (RemoteClient, SelectionWaitsQuietlyThenSendsEverythingThenKeepsAlive)
     ASSERT_EQ (keepAlive.size(), 4u + 11u + 2u + 1u);
     EXPECT_EQ (keepAlive[15], (RemoteMessage { RemoteMessageIndex::SnapshotAck, 0 }));
     EXPECT_EQ (keepAlive[16], (RemoteMessage { RemoteMessageIndex::NameClaimAck, 0 }));
+}
+
+TEST_F (RemoteClient, ChangesWaitWhileItsBatchIsQueuedAndTheNewestLeavesNext)
+{
+    auto& p = addInstance();
+    selectAndSync (p);
+    const int volume = indexOf (p, "volume");
+    auto* knob = p.getParameters()[volume];
+
+    // Another process holding the output's lock keeps the batch in the ring.
+    tablet.clearReceived();
+    zantor::test::OutputLockHolder otherProcess (tabletOut.identifier);
+    ASSERT_TRUE (otherProcess.isHolding());
+
+    const float moves[] = { 0.1f, 0.2f, 0.3f, 0.4f };
+    for (const float value : moves)
+    {
+        knob->setValueNotifyingHost (value);
+        juce::Thread::sleep (100); // several hub passes
+    }
+    otherProcess.release();
+
+    const int newest = normalisedToRemoteValue (moves[3]);
+    ASSERT_TRUE (waitUntil ([&] { return ! tablet.valuesOf (1024 + volume).empty() && tablet.valuesOf (1024 + volume).back() == newest; }));
+    EXPECT_LE (tablet.valuesOf (1024 + volume).size(), 2u);
 }
 
 TEST_F (RemoteClient, PresetNameIsCutTo128BytesAtWholeCharacters)
