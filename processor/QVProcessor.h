@@ -11,7 +11,10 @@
 namespace zantor::remote
 {
 class Hub;
+struct RemoteSnapshot;
 }
+
+class QVRemoteClient;
 
 /** The plug-in: one per instance. It owns the parameter tree and answers the host;
     the sound, the sequencer and the state logic live in plain classes it owns. */
@@ -62,14 +65,6 @@ public:
 
     bool valueReadout = false;
 
-    /** The last value the remote set for a parameter (bits 0-15) and its change count
-        (above). No remote writes values yet, so every stamp is 0. */
-    juce::uint64 getRemoteValueStamp (int parameterIndex) const noexcept
-    {
-        juce::ignoreUnused (parameterIndex);
-        return 0;
-    }
-
     // State, presets and host programs: QVProcessorState.cpp
     std::unique_ptr<juce::XmlElement> createStateXml();
     void applyStateXml (const juce::XmlElement& xml, const juce::String& presetName,
@@ -108,6 +103,23 @@ public:
     bool setChainMode (bool on) noexcept;
     void setSequencerPage (int page);
     void initialisePageB();
+
+    // The remote control: QVProcessorRemote.cpp
+    void updateTrackProperties (const TrackProperties& properties) override;
+    void noteEditorFocus (bool active, bool rootForeground, bool cameToFront);
+    /** The last value the remote set for a parameter (bits 0-15) and its change count
+        (above); 0 for one the remote never set. The window's knobs glide to it. */
+    juce::uint64 getRemoteValueStamp (int parameterIndex) const noexcept;
+    QVRemoteClient* getRemoteClient() const noexcept { return remoteClient.get(); }
+
+    /** Moves this instance to another hub and clock (tests and benchmarks use their own). */
+    void connectRemoteHub (std::shared_ptr<zantor::remote::Hub> hub, std::function<double()> clock);
+    void resetRemoteClient();
+
+    bool applyRemoteSnapshot (const zantor::remote::RemoteSnapshot& snapshot);
+    bool acceptRemotePresetName (const juce::String& name, int fingerprint);
+    zantor::remote::RemoteSnapshot buildRemoteSnapshot();
+    int remoteStateFingerprint();
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -148,8 +160,8 @@ private:
     zantor::ControllerMap ccMap;
     juce::RangedAudioParameter* seqRunParameter = nullptr;
 
-    // The process's remote hub, shared by every instance; the last one to let go ends it.
-    std::shared_ptr<zantor::remote::Hub> remoteHub;
+    // Created last and deleted first: it holds the process's hub, which calls into it.
+    std::unique_ptr<QVRemoteClient> remoteClient;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVProcessor)
 };
