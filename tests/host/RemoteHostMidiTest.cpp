@@ -85,21 +85,21 @@ TEST_F (HostedRemote, SelectionTokenTransactionsAndSnapshotsArriveAsControllers)
 
     // The hub's id leaves only on its output, which this host lacks: of transactions for
     // every possible id, just the one carrying the hub's own acts, and its value tells it.
-    const int cutoffIndex = 11;
+    // Tempo's mild skew gives every 14-bit value back, down to the lowest ids.
+    QVProcessor reference;
+    const auto* tempoRange = reference.getParameterTree().getParameter ("tempo");
+    const int tempoIndex = tempoRange->getParameterIndex();
     for (int candidate = 1; candidate < MaxInstanceId; ++candidate)
-        sendTransaction (id, candidate, { { cutoffIndex, candidate } });
+        sendTransaction (id, candidate, { { tempoIndex, candidate } });
 
-    // The plug-in's state tells which one acted; its own cutoff range gives the number back.
     runMessageLoopFor (100);
     const auto afterSweep = pluginState();
     ASSERT_NE (afterSweep, nullptr);
-    ASSERT_NE (afterSweep->getChildByAttribute ("id", "cutoff")->getStringAttribute ("value"),
-               saved->getChildByAttribute ("id", "cutoff")->getStringAttribute ("value"));
-    QVProcessor reference;
-    const auto* cutoffRange = reference.getParameterTree().getParameter ("cutoff");
-    const auto cutoffHz = (float) afterSweep->getChildByAttribute ("id", "cutoff")->getDoubleAttribute ("value");
-    const int hubId = juce::roundToInt (cutoffRange->convertTo0to1 (cutoffHz) * 16383.0f);
-    ASSERT_GT (hubId, 0);
+    const auto tempoText = afterSweep->getChildByAttribute ("id", "tempo")->getStringAttribute ("value");
+    ASSERT_NE (tempoText, saved->getChildByAttribute ("id", "tempo")->getStringAttribute ("value"));
+    const int hubId = juce::roundToInt (tempoRange->convertTo0to1 ((float) tempoText.getDoubleValue()) * 16383.0f);
+    ASSERT_GT (hubId, 0) << tempoText;
+    const int cutoffIndex = reference.getParameterTree().getParameter ("cutoff")->getParameterIndex();
 
     // A whole snapshot in the host's MIDI becomes the sound and the preset name.
     std::vector<int> values ((size_t) hosted.countOwnParameters(), 0);
