@@ -38,7 +38,8 @@ struct Reports
         return [this] (bool active, bool rootForeground, bool toFront) { all.push_back ({ active, rootForeground, toFront }); };
     }
 
-    FocusReport last() const { return all.empty() ? FocusReport { true, true, true } : all.back(); }
+    // Without any report, one that the observer never makes, so the comparison fails.
+    FocusReport last() const { return all.empty() ? FocusReport { false, true, true } : all.back(); }
 };
 
 /** An editor component and its observer, as the editor owns it. */
