@@ -1,0 +1,73 @@
+#pragma once
+
+#include "LoopbackMidi.h"
+
+#include "remote/CcAssembler.h"
+#include "remote/RemoteMessage.h"
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace zantor::remote
+{
+
+/** The tablet's side of the wire for tests: it sends the remote's messages to one
+    loopback input, as control changes 16 to 19, and reads back what the hub writes to
+    the outputs. */
+class RemoteSimulator
+{
+public:
+    /** What one output received, in order. */
+    struct Received
+    {
+        juce::String output;
+        RemoteMessage message;
+    };
+
+    explicit RemoteSimulator (std::shared_ptr<LoopbackMidi> midi);
+    ~RemoteSimulator();
+
+    /** The input the simulator sends on; the tablet may switch, as after a restart. */
+    void useInput (const juce::String& identifier) { input = identifier; }
+
+    void sendMessage (int index, int value, int channel = 1);
+    void requestAnnouncement()          { sendMessage (258, 0); }
+    void select (int instanceId)        { sendMessage (256, instanceId); }
+    void setToken (int token)           { sendMessage (257, token); }
+    void requestName (int instanceId)   { sendMessage (270, instanceId); }
+    void subscribeStatus (int echo)     { sendMessage (278, echo); }
+
+    /** 265 id, 266 hub id, 267 token, 268 version, the items, 269 id. */
+    void sendTransaction (int instanceId, int hubId, int token, const std::vector<RemoteMessage>& items, int version = 10);
+
+    std::vector<Received> getReceived() const;
+    void clearReceived();
+
+    /** The values of every received message with that index, in order. */
+    std::vector<int> valuesOf (int index) const;
+
+    /** Waits (up to a generous limit) until the condition over what was received holds. */
+    bool waitFor (const std::function<bool (const std::vector<Received>&)>& condition) const;
+    bool waitForIndex (int index) const;
+
+    /** The instances of the last complete announcement: (instance id, hub id, name hash). */
+    struct Announced
+    {
+        int instanceId = 0, hubId = 0, nameHash = 0;
+    };
+    std::vector<Announced> lastAnnouncement() const;
+
+private:
+    std::shared_ptr<LoopbackMidi> midi;
+    juce::String input;
+
+    mutable std::mutex lock;
+    std::map<juce::String, CcAssembler> assemblers;
+    std::vector<Received> received;
+};
+
+/** Polls the condition until it holds or about ten seconds have passed. */
+bool waitUntil (const std::function<bool()>& condition);
+
+} // namespace zantor::remote
