@@ -2,6 +2,7 @@
 
 #include "editor/QVEditor.h"
 #include "processor/ParameterLayout.h"
+#include "remote/Hub.h"
 
 namespace
 {
@@ -50,10 +51,13 @@ QVProcessor::QVProcessor()
     forEachParameterId (*this, [this] (const juce::String& id) { parameters.addParameterListener (id, this); });
 
     markStateAsSaved();
+
+    remoteHub = zantor::remote::getHub();
 }
 
 QVProcessor::~QVProcessor()
 {
+    remoteHub.reset();
     forEachParameterId (*this, [this] (const juce::String& id) { parameters.removeParameterListener (id, this); });
 }
 

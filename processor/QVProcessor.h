@@ -8,6 +8,11 @@
 #include "processor/SequencerFlags.h"
 #include "processor/UndoHistory.h"
 
+namespace zantor::remote
+{
+class Hub;
+}
+
 /** The plug-in: one per instance. It owns the parameter tree and answers the host;
     the sound, the sequencer and the state logic live in plain classes it owns. */
 class QVProcessor final : public juce::AudioProcessor,
@@ -141,6 +146,9 @@ private:
     // Resolved once in the constructor: the audio thread never looks a parameter up by name.
     zantor::ControllerMap ccMap;
     juce::RangedAudioParameter* seqRunParameter = nullptr;
+
+    // The process's remote hub, shared by every instance; the last one to let go ends it.
+    std::shared_ptr<zantor::remote::Hub> remoteHub;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVProcessor)
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <sys/prctl.h>
+
 namespace zantor::remote
 {
 
@@ -27,6 +29,13 @@ juce::String makeIdentity()
     return juce::Uuid().toString();
 }
 } // namespace
+
+void nameCurrentThreadForSystem (const juce::String& name)
+{
+    // Linux keeps 15 bytes of a thread's name and JUCE gives up on longer ones; the
+    // first 15 still tell our threads apart in debuggers and process listings.
+    prctl (PR_SET_NAME, name.substring (0, 15).toRawUTF8(), 0, 0, 0);
+}
 
 Hub::Environment Hub::Environment::system()
 {
@@ -326,6 +335,8 @@ std::vector<RemoteMessage> Hub::buildNameMessage (int instanceId)
 
 void Hub::run()
 {
+    nameCurrentThreadForSystem (getThreadName());
+
     while (! threadShouldExit())
     {
         runPass();

@@ -318,6 +318,9 @@ private:
     bool runPostedTasks();
 };
 
+/** Gives the calling thread its name in the system's thread list too. */
+void nameCurrentThreadForSystem (const juce::String& name);
+
 /** The process's hub, created on first use and shared by every instance; it is
     destroyed on the message thread when the last owner lets go. */
 std::shared_ptr<Hub> getHub();

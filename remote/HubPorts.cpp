@@ -88,6 +88,8 @@ bool Hub::PortWorker::runPostedTasks()
 
 void Hub::PortWorker::run()
 {
+    nameCurrentThreadForSystem (getThreadName());
+
     for (;;)
     {
         runPostedTasks();

@@ -8,45 +8,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include <gtest/gtest.h>
+#include "../support/LoadedModule.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 namespace
 {
 using namespace Steinberg;
-
-struct LoadedModule
-{
-    void* handle = nullptr;
-
-    explicit LoadedModule (const juce::File& bundle)
-    {
-        const auto binary = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-        handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (handle != nullptr)
-            if (auto* entry = reinterpret_cast<bool (*) (void*)> (dlsym (handle, "ModuleEntry")))
-                entered = entry (handle);
-    }
-
-    ~LoadedModule()
-    {
-        if (handle == nullptr)
-            return;
-        if (entered)
-            if (auto* exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
-                exit();
-        dlclose (handle);
-    }
-
-    IPluginFactory* factory() const
-    {
-        auto* get = reinterpret_cast<IPluginFactory* (PLUGIN_API*) ()> (dlsym (handle, "GetPluginFactory"));
-        return get != nullptr ? get() : nullptr;
-    }
-
-    bool entered = false;
-};
 
 TEST (Factory, ListsTheProcessorAndItsControllerWithTheCompiledSdkVersion)
 {

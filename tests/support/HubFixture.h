@@ -18,6 +18,13 @@ class FakeClient : public Hub::Client
 public:
     explicit FakeClient (int preferred, juce::String name = "Track") : preferred (preferred), name (std::move (name)) {}
 
+    // A test that stops early must not leave the hub calling a client that is gone.
+    ~FakeClient() override
+    {
+        if (registeredWith != nullptr)
+            registeredWith->unregisterClient (*this);
+    }
+
     int preferredInstanceId() override { return preferred; }
     juce::String displayName() override { return name; }
 
@@ -48,6 +55,7 @@ public:
     std::atomic<int> fullSyncs { 0 }, incrementalSyncs { 0 }, lastToken { -1 };
     std::atomic<bool> selected { false };
     std::function<void (bool, int)> onSync;  // runs on the hub thread
+    Hub* registeredWith = nullptr;
 
 private:
     mutable std::mutex lock;
@@ -95,6 +103,12 @@ struct HubFixture : ::testing::Test
     {
         hub = std::make_unique<Hub> (environment());
         hub->start();
+    }
+
+    int add (FakeClient& client)
+    {
+        client.registeredWith = hub.get();
+        return hub->registerClient (client);
     }
 
     void advance (double ms) { clock->store (clock->load() + ms); }

@@ -16,16 +16,16 @@ TEST_F (RemoteHub, RegistryResolvesIdCollisionsAndGivesIdentities)
     startHub();
     FakeClient a (7), b (7), c (16383), d (16383), e (0);
 
-    EXPECT_EQ (hub->registerClient (a), 7);
-    EXPECT_EQ (hub->registerClient (b), 8);
-    EXPECT_EQ (hub->registerClient (a), 7);
-    EXPECT_EQ (hub->registerClient (c), 16383);
-    EXPECT_EQ (hub->registerClient (d), 1);  // wraps round
-    EXPECT_EQ (hub->registerClient (e), 2);  // 0 prefers 1, which is taken
+    EXPECT_EQ (add (a), 7);
+    EXPECT_EQ (add (b), 8);
+    EXPECT_EQ (add (a), 7);
+    EXPECT_EQ (add (c), 16383);
+    EXPECT_EQ (add (d), 1);  // wraps round
+    EXPECT_EQ (add (e), 2);  // 0 prefers 1, which is taken
 
     hub->unregisterClient (a);
     FakeClient f (7);
-    EXPECT_EQ (hub->registerClient (f), 7);
+    EXPECT_EQ (add (f), 7);
 
     const auto identity = hub->getClientIdentity (f);
     EXPECT_EQ (identity.length(), 32);
@@ -57,8 +57,8 @@ TEST_F (RemoteHub, TabletIsHeardAnsweredSelectedAndSynced)
 {
     startHub();
     FakeClient first (5, "Kick"), second (9, "Snare");
-    hub->registerClient (first);
-    hub->registerClient (second);
+    add (first);
+    add (second);
 
     connectTablet();
     EXPECT_EQ (hub->getPortState().match, PortMatch::Matched);
@@ -111,11 +111,47 @@ TEST_F (RemoteHub, TabletIsHeardAnsweredSelectedAndSynced)
     EXPECT_EQ (hub->getSelectedInstanceId(), 0);
 }
 
+TEST_F (RemoteHub, SelectionEndsWithAnUnknownIdOrAnIdentityChange)
+{
+    startHub();
+    FakeClient client (5);
+    add (client);
+    connectTablet();
+
+    tablet.setToken (16383);
+    tablet.select (5);
+    ASSERT_TRUE (waitUntil ([&] { return client.selected.load(); }));
+
+    // The selected instance now stands for another identity: the remote must choose again.
+    tablet.clearReceived();
+    hub->setClientIdentity (client, "00112233445566778899aabbccddeeff");
+    EXPECT_FALSE (client.selected.load());
+    EXPECT_EQ (hub->getSelectedInstanceId(), 0);
+    EXPECT_EQ (hub->getToken(), 1);
+    ASSERT_TRUE (tablet.waitForIndex (516));
+
+    tablet.select (5);
+    ASSERT_TRUE (waitUntil ([&] { return client.selected.load(); }));
+    tablet.select (44);
+    ASSERT_TRUE (waitUntil ([&] { return hub->getSelectedInstanceId() == 44; }));
+    EXPECT_FALSE (client.selected.load());
+
+    // Gone while not selected: no instance-gone message before the announcement that follows.
+    FakeClient other (6);
+    add (other);
+    tablet.clearReceived();
+    hub->unregisterClient (client);
+    tablet.requestAnnouncement();
+    ASSERT_TRUE (tablet.waitForIndex (517));
+    EXPECT_TRUE (tablet.valuesOf (524).empty());
+    hub->unregisterClient (other);
+}
+
 TEST_F (RemoteHub, StatusSubscriptionsAreRenewedAndExpire)
 {
     startHub();
     FakeClient client (3);
-    hub->registerClient (client);
+    add (client);
     connectTablet();
 
     tablet.subscribeStatus (11);
@@ -214,7 +250,7 @@ TEST_F (RemoteHub, SilentInputIsReopenedAfterTenSeconds)
 {
     startHub();
     FakeClient client (4);
-    hub->registerClient (client);
+    add (client);
     connectTablet();
     ASSERT_EQ (midi->countOpenAttempts (PortDirection::input, tabletIn.identifier), 1);
 
@@ -223,16 +259,18 @@ TEST_F (RemoteHub, SilentInputIsReopenedAfterTenSeconds)
     waitForRescan();
     EXPECT_EQ (midi->countOpenAttempts (PortDirection::input, tabletIn.identifier), 1);
 
-    // Silent for 10 s: input closed and opened afresh, the output dropped and found again.
+    // Silent for 10 s: input closed and opened afresh, the output dropped and found
+    // again, which announces the instances on it.
+    tablet.clearReceived();
     advance (1000);
     hub->requestRescan();
     ASSERT_TRUE (waitUntil ([&] { return midi->countOpenAttempts (PortDirection::input, tabletIn.identifier) == 2; }));
     ASSERT_TRUE (waitUntil ([&] { return midi->countOpen (PortDirection::input, tabletIn.identifier) == 1; }));
+    ASSERT_TRUE (tablet.waitForIndex (516));
+    EXPECT_EQ (midi->countOpenAttempts (PortDirection::output, tabletOut.identifier), 2);
 
-    tablet.clearReceived();
     tablet.select (4);
     ASSERT_TRUE (waitUntil ([&] { return client.selected.load(); }));
-    ASSERT_TRUE (tablet.waitForIndex (516));  // the new output is announced to
 
     hub->unregisterClient (client);
 }
@@ -244,7 +282,7 @@ TEST_F (RemoteHub, NewChoiceIgnoresLateControlChangesOfThePreviousInput)
 
     startHub();
     FakeClient client (6);
-    hub->registerClient (client);
+    add (client);
     chooseTablet();
 
     hub->setPreferredPorts ({ otherIn.name, otherIn.identifier, tabletOut.name, tabletOut.identifier });
@@ -266,7 +304,7 @@ TEST_F (RemoteHub, NewChoiceIgnoresLateControlChangesOfThePreviousInput)
 TEST_F (RemoteHub, ChoiceIsSavedAndReadByTheNextHub)
 {
     startHub();
-    hub->setPreferredPorts (tabletChoice);
+    chooseTablet();
     EXPECT_TRUE (hub->getPortState().portsFileWritable);
     EXPECT_EQ (readRemotePortsFile (portsFile), tabletChoice);
 
@@ -278,6 +316,7 @@ TEST_F (RemoteHub, ChoiceIsSavedAndReadByTheNextHub)
     EXPECT_EQ (state.outputName, tabletChoice.outputName);
     EXPECT_EQ (state.match, PortMatch::Matched);
     EXPECT_EQ (midi->countOpen (PortDirection::input, tabletIn.identifier), 1);
+    EXPECT_EQ (midi->countOpenAttempts (PortDirection::input, tabletIn.identifier), 2);
 
     // A damaged file gives no choice at all.
     hub.reset();
@@ -302,7 +341,7 @@ TEST_F (RemoteHub, NoNewIncrementalBatchWhileThePreviousOneWaits)
 {
     startHub();
     FakeClient client (2);
-    hub->registerClient (client);
+    add (client);
     connectTablet();
 
     // Each incremental batch takes ten passes to drain; the hub syncs every third pass.
@@ -330,7 +369,6 @@ TEST_F (RemoteHub, NoNewIncrementalBatchWhileThePreviousOneWaits)
     tablet.select (2);
     ASSERT_TRUE (waitUntil ([&] { return client.incrementalSyncs.load() >= 8; }));
     EXPECT_EQ (overlaps.load(), 0);
-    client.onSync = nullptr;
     hub->unregisterClient (client);
 }
 } // namespace
