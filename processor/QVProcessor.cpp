@@ -2,7 +2,7 @@
 
 #include "editor/QVEditor.h"
 #include "processor/ParameterLayout.h"
-#include "remote/Hub.h"
+#include "remote/QVRemoteClient.h"
 
 namespace
 {
@@ -52,12 +52,12 @@ QVProcessor::QVProcessor()
 
     markStateAsSaved();
 
-    remoteHub = zantor::remote::getHub();
+    remoteClient = std::make_unique<QVRemoteClient> (*this);
 }
 
 QVProcessor::~QVProcessor()
 {
-    remoteHub.reset();
+    resetRemoteClient();
     forEachParameterId (*this, [this] (const juce::String& id) { parameters.removeParameterListener (id, this); });
 }
 
@@ -105,6 +105,10 @@ void QVProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     const int numSamples = buffer.getNumSamples();
     if (numSamples <= 0 || buffer.getNumChannels() == 0)
         return;
+
+    // The remote's values and commands act before this block's MIDI.
+    if (remoteClient != nullptr)
+        remoteClient->drainRemoteValues();
 
     std::array<zantor::NoteEvent, zantor::maxNotesPerBlock> notes;
     int numNotes = 0;

@@ -11,7 +11,10 @@
 namespace zantor::remote
 {
 class Hub;
+struct RemoteSnapshot;
 }
+
+class QVRemoteClient;
 
 /** The plug-in: one per instance. It owns the parameter tree and answers the host;
     the sound, the sequencer and the state logic live in plain classes it owns. */
@@ -109,6 +112,21 @@ public:
     void setSequencerPage (int page);
     void initialisePageB();
 
+    // The remote control: QVProcessorRemote.cpp
+    void updateTrackProperties (const TrackProperties& properties) override;
+    void noteEditorFocus (bool active, bool rootForeground, bool cameToFront);
+    std::uint64_t getRemoteValueStamp (int index) const noexcept;
+    QVRemoteClient* getRemoteClient() const noexcept { return remoteClient.get(); }
+
+    /** Moves this instance to another hub and clock (tests and benchmarks use their own). */
+    void connectRemoteHub (std::shared_ptr<zantor::remote::Hub> hub, std::function<double()> clock);
+    void resetRemoteClient();
+
+    bool applyRemoteSnapshot (const zantor::remote::RemoteSnapshot& snapshot);
+    bool acceptRemotePresetName (const juce::String& name, int fingerprint);
+    zantor::remote::RemoteSnapshot buildRemoteSnapshot();
+    int remoteStateFingerprint();
+
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
@@ -147,8 +165,8 @@ private:
     zantor::ControllerMap ccMap;
     juce::RangedAudioParameter* seqRunParameter = nullptr;
 
-    // The process's remote hub, shared by every instance; the last one to let go ends it.
-    std::shared_ptr<zantor::remote::Hub> remoteHub;
+    // Created last and deleted first: it holds the process's hub, which calls into it.
+    std::unique_ptr<QVRemoteClient> remoteClient;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVProcessor)
 };

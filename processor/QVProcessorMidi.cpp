@@ -1,6 +1,7 @@
 #include "processor/QVProcessor.h"
 
 #include "processor/ParameterLayout.h"
+#include "remote/QVRemoteClient.h"
 
 void QVProcessor::buildCcMap()
 {
@@ -10,9 +11,10 @@ void QVProcessor::buildCcMap()
 
 void QVProcessor::handleMidiController (int controller, int value, int channel)
 {
-    // The channel only matters to the remote client's decoder for controllers 16..19;
-    // without a remote client those find no map entry below.
-    juce::ignoreUnused (channel);
+    // Controllers 16..19 carry the remote's protocol; without a remote client they
+    // find no map entry below.
+    if (remoteClient != nullptr && remoteClient->handleHostControlChange (controller, value, channel))
+        return;
 
     if (controller == zantor::runController)
     {

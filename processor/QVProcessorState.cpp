@@ -2,6 +2,7 @@
 
 #include "processor/RealValue.h"
 #include "processor/StateChunk.h"
+#include "remote/QVRemoteClient.h"
 
 using zantor::PresetSource;
 
@@ -142,6 +143,12 @@ void QVProcessor::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute ("hostProgram", currentProgram.load());
     xml->setAttribute ("valueReadout", valueReadout ? 1 : 0);
 
+    if (remoteClient != nullptr)
+    {
+        xml->setAttribute ("remoteInstanceId", remoteClient->getInstanceId());
+        xml->setAttribute ("remotePersistentIdentity", remoteClient->getPersistentIdentity());
+    }
+
     if (editorWidth > 0 && editorHeight > 0)
     {
         xml->setAttribute ("editorWidth", editorWidth);
@@ -161,6 +168,14 @@ void QVProcessor::setStateInformation (const void* data, int sizeInBytes)
     applyStateXml (*xml, {}, PresetSource::None, {});
 
     valueReadout = xml->getBoolAttribute ("valueReadout");
+
+    if (remoteClient != nullptr)
+    {
+        const auto savedId = juce::jmin (xml->getIntAttribute ("remoteInstanceId"), zantor::remote::MaxInstanceId);
+        if (savedId > 0 && savedId != remoteClient->getInstanceId())
+            remoteClient->restoreInstanceId (savedId);
+        remoteClient->restoreIdentity (xml->getStringAttribute ("remotePersistentIdentity"));
+    }
 
     if (! syncProgramIndex())
         currentProgram = juce::jlimit (0, getNumPrograms() - 1, xml->getIntAttribute ("hostProgram"));

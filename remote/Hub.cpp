@@ -217,6 +217,26 @@ void Hub::queueNameUpdate (int instanceId)
         nameQueue.push_back (instanceId);
 }
 
+void Hub::requestNameUpdate (int instanceId) noexcept
+{
+    if (instanceId == 0)
+        return;
+
+    for (auto& slot : nameRequests)
+    {
+        int expected = 0;
+        if (slot.compare_exchange_strong (expected, instanceId) || expected == instanceId)
+            return;
+    }
+}
+
+void Hub::takeNameRequests()
+{
+    for (auto& slot : nameRequests)
+        if (const int id = slot.exchange (0); id != 0)
+            queueNameUpdate (id);
+}
+
 //==============================================================================
 void Hub::handleControlChange (const Source& source, int channel, int controller, int value)
 {
@@ -358,6 +378,7 @@ void Hub::runPass()
             fullSyncRequested.store (true);
 
     syncSelectedClient();
+    takeNameRequests();
     sendNextQueuedName();
     drainOutgoing();
 }

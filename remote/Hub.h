@@ -11,6 +11,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -93,6 +94,10 @@ public:
 
     /** Asks for that instance's name message to be sent on the current output. */
     void queueNameUpdate (int instanceId);
+
+    /** The same without a lock, for the audio thread: the hub thread queues it on its
+        next pass. A request finding every slot taken is dropped, as the remote repeats it. */
+    void requestNameUpdate (int instanceId) noexcept;
 
     /** Every control change of the accepted input, on the input's thread. */
     void handleControlChange (const Source& source, int channel, int controller, int value);
@@ -186,6 +191,7 @@ private:
 
     juce::CriticalSection nameQueueLock;
     std::deque<int> nameQueue;
+    std::array<std::atomic<int>, 8> nameRequests {}; // 0 = free
 
     juce::CriticalSection repliesLock;
     std::vector<ReplyRequest> pendingReplies;
@@ -238,6 +244,7 @@ private:
     std::vector<RemoteMessage> buildNameMessage (int instanceId);
     void applySelectionRequest();
     void syncSelectedClient();
+    void takeNameRequests();
     void sendNextQueuedName();
     void serviceNextReplyJob();
     void sendFocusStatus();

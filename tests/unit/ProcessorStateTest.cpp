@@ -1,6 +1,7 @@
 #include "processor/PresetLibrary.h"
 #include "processor/StateChunk.h"
 #include "processor/QVProcessor.h"
+#include "remote/QVRemoteClient.h"
 #include "../support/ParameterAccess.h"
 #include "../support/RawChunk.h"
 
@@ -89,9 +90,13 @@ TEST_F (ProcessorState, AFreshInstanceSavesTheInitChunk)
     EXPECT_EQ (bytes[8 + length], 0);
 
     const auto text = textOf (chunk);
+    const auto* remote = processor.getRemoteClient();
+    ASSERT_NE (remote, nullptr);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <KOBLQV currentPresetName=\"Init\""
                                   " pageBInitialised=\"0\" chainMode=\"0\" modDestinationSchema=\"4\""
-                                  " lfoDestinationSchema=\"5\" hostProgram=\"0\" valueReadout=\"0\"><PARAM "))
+                                  " lfoDestinationSchema=\"5\" hostProgram=\"0\" valueReadout=\"0\""
+                                  " remoteInstanceId=\"" + juce::String (remote->getInstanceId()) + "\""
+                                  " remotePersistentIdentity=\"" + remote->getPersistentIdentity() + "\"><PARAM "))
         << text;
     EXPECT_FALSE (text.contains ("\n"));
     EXPECT_FALSE (text.contains ("editorWidth"));
@@ -114,6 +119,8 @@ TEST_F (ProcessorState, ARestoredStateComesBackWholeAndSavesTheSameChunk)
     processor.setEditorSize (900, 512);
     const auto chunk = save (processor);
 
+    // Its remote id and identity are free for the restored instance only once it has let them go.
+    processor.resetRemoteClient();
     QVProcessor restored;
     restore (restored, chunk);
 
