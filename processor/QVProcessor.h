@@ -65,14 +65,6 @@ public:
 
     bool valueReadout = false;
 
-    /** The last value the remote set for a parameter (bits 0-15) and its change count
-        (above). No remote writes values yet, so every stamp is 0. */
-    juce::uint64 getRemoteValueStamp (int parameterIndex) const noexcept
-    {
-        juce::ignoreUnused (parameterIndex);
-        return 0;
-    }
-
     // State, presets and host programs: QVProcessorState.cpp
     std::unique_ptr<juce::XmlElement> createStateXml();
     void applyStateXml (const juce::XmlElement& xml, const juce::String& presetName,
