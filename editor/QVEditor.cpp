@@ -74,10 +74,12 @@ QVEditor::QVEditor (QVProcessor& p)
 
     // Opening the window shows the processor's page; it never switches the playback.
     showPage (processor.currentPage.load());
+    setUpRemote();
 }
 
 QVEditor::~QVEditor()
 {
+    stopRemote();
     stopTimer();
     processor.commitUndoStep();
     setLookAndFeel (nullptr);
@@ -365,6 +367,8 @@ void QVEditor::showSequencerPage (int page)
 //==============================================================================
 void QVEditor::timerCallback()
 {
+    pollRemotePortState();
+
     if (wheelEdit.isDue (juce::Time::getMillisecondCounterHiRes()))
     {
         wheelEdit.forget();
