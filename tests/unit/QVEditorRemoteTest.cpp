@@ -257,5 +257,6 @@ TEST_F (EditorRemoteValues, KnobGlidesToAValueTheRemoteSet)
     EXPECT_FALSE (knob.gliding);
     EXPECT_FALSE (knob.isTimerRunning());
 }
+
 } // namespace
 } // namespace zantor::remote
