@@ -112,12 +112,14 @@ private:
     juce::Font getValueReadoutFont (float sx) const;
 
     void setUpControls();
+    void attachControls();
+    void showPage (int page);
+
+    // The remote: QVEditorRemote.cpp
     void setUpRemote();
     void stopRemote();
     void pollRemotePortState();
     void showRemotePopup (const juce::PopupMenu& menu, std::function<void (int)> callback);
-    void attachControls();
-    void showPage (int page);
 
     // Wiring: QVEditorWiring.cpp
     void setUpKnob (QVSlider& knob);
