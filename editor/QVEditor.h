@@ -63,6 +63,13 @@ public:
     int getShownStep() const noexcept { return shownStep; }
     int getRunStopCountdown() const noexcept { return runStopCountdown; }
 
+    /** Where the value readout of the dragged knob goes, or an empty rectangle when none shows. */
+    juce::Rectangle<float> getValueReadoutBounds();
+
+    /** What the panel drawing shows now. */
+    zantor::PanelView makePanelView();
+    zantor::PointerView makePointerView();
+
     // The remote: QVEditorRemote.cpp
     /** What the first port menu's answer acts on: the port state it was built from. */
     struct RemoteInputMenuCapture
@@ -89,13 +96,6 @@ public:
 
     /** Labels the remote MIDI button after the state of the saved ports. */
     void showRemotePortState (const zantor::remote::PortState& state);
-
-    /** Where the value readout of the dragged knob goes, or an empty rectangle when none shows. */
-    juce::Rectangle<float> getValueReadoutBounds();
-
-    /** What the panel drawing shows now. */
-    zantor::PanelView makePanelView();
-    zantor::PointerView makePointerView();
 
 private:
     /** The size the window opens at for a size saved in the state. */
