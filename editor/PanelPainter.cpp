@@ -66,6 +66,9 @@ PanelPainter::PanelPainter (const juce::Image& panel, const juce::Image& lamp)
 
 void PanelPainter::paint (juce::Graphics& g, int width, int height, const PanelView& view)
 {
+    if (width <= 0 || height <= 0)
+        return;
+
     const auto sx = (float) width / (float) DesignCanvas::width;
     const auto sy = (float) height / (float) DesignCanvas::height;
     const auto S = PanelGeometry::lampSize (width);
@@ -149,6 +152,9 @@ void PanelPainter::paint (juce::Graphics& g, int width, int height, const PanelV
 
 void PanelPainter::paintOverChildren (juce::Graphics& g, int width, int height, const PointerView& view)
 {
+    if (width <= 0 || height <= 0)
+        return;
+
     const auto sx = (float) width / (float) DesignCanvas::width;
     const auto sy = (float) height / (float) DesignCanvas::height;
     const auto S = PanelGeometry::lampSize (width);

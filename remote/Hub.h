@@ -262,7 +262,7 @@ private:
     void onNativeInputMessage (const Source& source, int generation, int channel, int controller, int value);
     void dropCurrentOutput();
     PortLists copyPortLists() const;
-    static bool contains (const std::vector<PortInfo>& list, const juce::String& identifier, bool enabledOnly);
+    static bool containsEnabled (const std::vector<PortInfo>& list, const juce::String& identifier);
 
     JUCE_DECLARE_NON_COPYABLE (Hub)
 };
@@ -322,7 +322,7 @@ private:
     std::atomic<bool> isStarted { false };
 
     void run() override;
-    bool runPostedTasks();
+    void runPostedTasks();
 };
 
 /** Gives the calling thread its name in the system's thread list too. */

@@ -72,7 +72,7 @@ void Hub::PortWorker::runAndWait (std::function<void()> task)
     done.wait (-1);
 }
 
-bool Hub::PortWorker::runPostedTasks()
+void Hub::PortWorker::runPostedTasks()
 {
     std::vector<std::function<void()>> taken;
     {
@@ -82,8 +82,6 @@ bool Hub::PortWorker::runPostedTasks()
 
     for (auto& task : taken)
         task();
-
-    return ! taken.empty();
 }
 
 void Hub::PortWorker::run()
@@ -177,10 +175,10 @@ juce::String Hub::findReturnOutput (const juce::String& inputIdentifier) const
     return {};
 }
 
-bool Hub::contains (const std::vector<PortInfo>& list, const juce::String& identifier, bool enabledOnly)
+bool Hub::containsEnabled (const std::vector<PortInfo>& list, const juce::String& identifier)
 {
     for (const auto& port : list)
-        if (port.identifier == identifier && (port.enabled || ! enabledOnly))
+        if (port.identifier == identifier && port.enabled)
             return true;
     return false;
 }
@@ -405,10 +403,10 @@ void Hub::updateOutputTarget()
         nextTargetAttempt = time + retryInterval;
 
         const auto lists = copyPortLists();
-        if (contains (lists.inputs, targetSource.identifier, true))
+        if (containsEnabled (lists.inputs, targetSource.identifier))
             returnOutput = findReturnOutput (targetSource.identifier);
 
-        if (returnOutput.isEmpty() || ! contains (lists.outputs, returnOutput, true))
+        if (returnOutput.isEmpty() || ! containsEnabled (lists.outputs, returnOutput))
         {
             if (currentOutput != nullptr)
                 dropCurrentOutput();
@@ -466,7 +464,7 @@ void Hub::resolveReplyRequests()
         const juce::ScopedLock sl (portsLock);
         for (auto it = replyOutputs.begin(); it != replyOutputs.end();)
         {
-            if (contains (lists.outputs, it->first, true) && it->second->isUsable())
+            if (containsEnabled (lists.outputs, it->first) && it->second->isUsable())
             {
                 ++it;
                 continue;
@@ -481,11 +479,11 @@ void Hub::resolveReplyRequests()
 
     for (const auto& request : requests)
     {
-        if (! contains (lists.inputs, request.source, true) || ! isAcceptedInput (request.source))
+        if (! containsEnabled (lists.inputs, request.source) || ! isAcceptedInput (request.source))
             continue;
 
         const auto returnOutput = findReturnOutput (request.source);
-        if (returnOutput.isEmpty() || ! contains (lists.outputs, returnOutput, true))
+        if (returnOutput.isEmpty() || ! containsEnabled (lists.outputs, returnOutput))
             continue;
 
         std::shared_ptr<OutputPort> port;

@@ -26,7 +26,7 @@ void check (bool condition)
 
 struct CheckingClient final : Hub::Client
 {
-    explicit CheckingClient (int preferred) : preferred (preferred) {}
+    explicit CheckingClient (int preferredId) : preferred (preferredId) {}
 
     int preferredInstanceId() override { return preferred; }
     juce::String displayName() override { return "Fuzz"; }

@@ -16,7 +16,7 @@ namespace zantor::remote
 class FakeClient : public Hub::Client
 {
 public:
-    explicit FakeClient (int preferred, juce::String name = "Track") : preferred (preferred), name (std::move (name)) {}
+    explicit FakeClient (int preferredId, juce::String trackName = "Track") : preferred (preferredId), name (std::move (trackName)) {}
 
     // A test that stops early must not leave the hub calling a client that is gone.
     ~FakeClient() override

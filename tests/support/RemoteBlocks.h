@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/RemoteChecks.h"
+#include "remote/RemoteMessageIndex.h"
 #include "remote/RemoteMessage.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -319,3 +319,15 @@ TEST_F (Painter, AScalingContextDrawsTheSameLampsFromTheSources)
     EXPECT_EQ (pixelAt (image, { 5.0f, 5.0f }), panelGrey);
 }
 } // namespace
+
+namespace
+{
+TEST_F (Painter, AnEmptySizeDrawsNothing)
+{
+    juce::Image image (juce::Image::ARGB, 4, 4, true);
+    juce::Graphics g (image);
+    painter.paint (g, 0, 0, view);
+    painter.paintOverChildren (g, 0, 0, pointers);
+    EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0);
+}
+} // namespace

@@ -162,3 +162,38 @@ TEST_F (LookAndFeel, ALampButtonLightsWhenOnOrDown)
     EXPECT_EQ (lampCentre (false, true), juce::Colour (0xffe8351c));
 }
 } // namespace
+
+namespace
+{
+TEST_F (LookAndFeel, ButtonTextTakesItsHeightFromTheFontSizeProperty)
+{
+    // The lettering's height in pixels: rows holding light text on the dark body.
+    const auto letteringRows = [&] (QVTextButton& button) {
+        auto image = canvas (button.getWidth(), button.getHeight());
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawButtonBackground (g, button, {}, false, false);
+            lookAndFeel.drawButtonText (g, button, false, false);
+        }
+        auto rows = 0;
+        for (int y = 2; y < image.getHeight() - 2; ++y)
+        {
+            auto lit = false;
+            for (int x = 4; x < image.getWidth() - 4; ++x)
+                lit = lit || image.getPixelAt (x, y).getBrightness() > 0.5f;
+            rows += lit ? 1 : 0;
+        }
+        return rows;
+    };
+
+    QVTextButton plain ("HIH", ButtonStyle::Raised), large ("HIH", ButtonStyle::Raised);
+    plain.setSize (200, 38);
+    large.setSize (200, 38);
+    large.getProperties().set ("zr16FontSize", 14.0);
+
+    const auto plainRows = letteringRows (plain);
+    const auto largeRows = letteringRows (large);
+    EXPECT_GE (plainRows, 5);
+    EXPECT_NEAR ((double) largeRows / plainRows, 14.0 / 8.5, 0.3);
+}
+} // namespace

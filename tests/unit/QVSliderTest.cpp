@@ -302,3 +302,27 @@ TEST_F (KnobGlide, AKeyStopsTheGlide)
     EXPECT_FALSE (knob.isTimerRunning());
 }
 } // namespace
+
+namespace
+{
+TEST_F (Knob, AKnobWithAStepTakesTheKeyboardWhenTheMouseEnters)
+{
+    juce::Component parent;
+    QVSlider other { KnobStyle::Standard };
+    parent.setSize (100, 50);
+    parent.addAndMakeVisible (knob);
+    parent.addAndMakeVisible (other);
+    knob.setBounds (0, 0, 45, 45);
+    other.setBounds (50, 0, 45, 45);
+    knob.setWantsKeyboardFocus (true);
+    other.setWantsKeyboardFocus (true);
+    knob.stepSize = 0.01;
+    DesktopWindow window (parent);
+
+    window.move ({ 70.0f, 20.0f });
+    EXPECT_FALSE (other.hasKeyboardFocus (false));
+
+    window.move ({ 20.0f, 20.0f });
+    EXPECT_TRUE (knob.hasKeyboardFocus (false));
+}
+} // namespace

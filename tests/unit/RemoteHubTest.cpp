@@ -76,7 +76,7 @@ TEST_F (RemoteHub, TabletIsHeardAnsweredSelectedAndSynced)
     tablet.requestName (9);
     ASSERT_TRUE (tablet.waitForIndex (530));
     const auto text = hub->getClientIdentity (second) + "\nSnare";
-    ASSERT_EQ (tablet.valuesOf (529), std::vector<int> { text.getNumBytesAsUTF8() });
+    ASSERT_EQ (tablet.valuesOf (529), std::vector<int> { (int) text.getNumBytesAsUTF8() });
     EXPECT_EQ (tablet.valuesOf (640 + 33), std::vector<int> { 'S' });
 
     // Selection and token: the selected instance is told, then synced in full with the token.
@@ -145,6 +145,29 @@ TEST_F (RemoteHub, SelectionEndsWithAnUnknownIdOrAnIdentityChange)
     ASSERT_TRUE (tablet.waitForIndex (517));
     EXPECT_TRUE (tablet.valuesOf (524).empty());
     hub->unregisterClient (other);
+}
+
+TEST_F (RemoteHub, RequestsFromTheHostsMidiActLikeTheInputs)
+{
+    startHub();
+    FakeClient client (8, "Tom");
+    add (client);
+    connectTablet();
+
+    hub->requestSelection (8);
+    hub->setTokenAndRequestFullSync (99);
+    ASSERT_TRUE (waitUntil ([&] { return client.selected.load() && client.fullSyncs.load() == 1 && client.lastToken.load() == 99; }));
+
+    // Being heard announces twice: the answer to the request and the new output's own.
+    ASSERT_TRUE (waitUntil ([&] { return tablet.valuesOf (515).size() == 2; }));
+    tablet.clearReceived();
+    hub->requestAnnouncement();
+    hub->queueNameUpdate (8);
+    hub->queueNameUpdate (8);  // once is enough
+    ASSERT_TRUE (tablet.waitForIndex (530));
+    ASSERT_TRUE (tablet.waitForIndex (516));
+    EXPECT_EQ (tablet.valuesOf (527), std::vector<int> { 8 });
+    EXPECT_EQ (tablet.valuesOf (515), std::vector<int> { 8 });
 }
 
 TEST_F (RemoteHub, StatusSubscriptionsAreRenewedAndExpire)
@@ -244,6 +267,29 @@ TEST_F (RemoteHub, PortThatFailsToOpenWaitsTenSecondsBeforeTheNextTry)
     advance (2000);
     ASSERT_TRUE (waitUntil ([&] { return midi->countOpen (PortDirection::input, tabletIn.identifier) == 1; }));
     EXPECT_EQ (midi->countOpenAttempts (PortDirection::input, tabletIn.identifier), 2);
+}
+
+TEST_F (RemoteHub, OutputThatFailsToOpenIsTriedAgainAfterTenSeconds)
+{
+    midi->setPortFailsToOpen (PortDirection::output, tabletOut.identifier, true);
+    startHub();
+    FakeClient client (4);
+    add (client);
+    chooseTablet();
+
+    // Heard, but its output does not open; asking again soon makes no new attempt.
+    tablet.requestAnnouncement();
+    ASSERT_TRUE (waitUntil ([&] { return midi->countOpenAttempts (PortDirection::output, tabletOut.identifier) == 1; }));
+    advance (5000);
+    tablet.requestAnnouncement();
+    midi->waitUntilDelivered();
+    waitForRescan();
+    EXPECT_EQ (midi->countOpenAttempts (PortDirection::output, tabletOut.identifier), 1);
+
+    midi->setPortFailsToOpen (PortDirection::output, tabletOut.identifier, false);
+    advance (5000);
+    ASSERT_TRUE (tablet.waitForIndex (516));
+    EXPECT_EQ (midi->countOpenAttempts (PortDirection::output, tabletOut.identifier), 2);
 }
 
 TEST_F (RemoteHub, SilentInputIsReopenedAfterTenSeconds)
