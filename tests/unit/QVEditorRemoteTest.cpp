@@ -98,12 +98,15 @@ struct EditorRemote : HubFixture
 
 TEST_F (EditorRemote, ButtonOpensThePortMenuInTheWindowsLookAndFeel)
 {
-    // The process's hub lists no ports here: there is no MIDI system to ask.
+    // The process's hub lists whatever ports this machine has; nothing is saved yet.
     ui->click (ui->button ("remotePortButton"));
     auto* menu = shownMenu();
     ASSERT_NE (menu, nullptr);
     EXPECT_EQ (&menu->getLookAndFeel(), &ui->editor->getLookAndFeel());
-    EXPECT_EQ (linesOfShownMenu(), (std::vector<juce::String> { "iPad remote MIDI", "None *", "No MIDI inputs available yet" }));
+    const auto lines = linesOfShownMenu();
+    ASSERT_GE (lines.size(), 3u);
+    EXPECT_EQ (lines[0], "iPad remote MIDI");
+    EXPECT_EQ (lines[1], "None *");
 
     dismiss();
     EXPECT_EQ (shownMenu(), nullptr);
