@@ -74,6 +74,8 @@ QVEditor::QVEditor (QVProcessor& p)
 
     // Opening the window shows the processor's page; it never switches the playback.
     showPage (processor.currentPage.load());
+
+    // Last: the focus observer reports on the finished window from its first run.
     setUpRemote();
 }
 
