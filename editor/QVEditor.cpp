@@ -75,10 +75,14 @@ QVEditor::QVEditor (QVProcessor& p)
     // Opening the window shows the processor's page; it never switches the playback.
     showPage (processor.currentPage.load());
     rebuildPresetMenu();
+
+    // Last: the focus observer reports on the finished window from its first run.
+    setUpRemote();
 }
 
 QVEditor::~QVEditor()
 {
+    stopRemote();
     stopTimer();
     processor.commitUndoStep();
     setLookAndFeel (nullptr);
@@ -370,6 +374,8 @@ void QVEditor::showSequencerPage (int page)
 //==============================================================================
 void QVEditor::timerCallback()
 {
+    pollRemotePortState();
+
     if (wheelEdit.isDue (juce::Time::getMillisecondCounterHiRes()))
     {
         wheelEdit.forget();

@@ -12,8 +12,16 @@
 #include "editor/QVTextButton.h"
 #include "editor/WheelEditGroup.h"
 #include "processor/QVProcessor.h"
+#include "remote/PortChoice.h"
+#include "remote/ZantorRemoteEditorObserver.h"
 
 #include <array>
+#include <memory>
+
+namespace zantor::remote
+{
+class Hub;
+}
 
 /** The plug-in window: a front panel on the design canvas, scaled to the window, with
     transparent controls over their pictures. A 41 ms timer keeps it in step with the
@@ -86,6 +94,33 @@ public:
     zantor::PanelView makePanelView();
     zantor::PointerView makePointerView();
 
+    // The remote: QVEditorRemote.cpp
+    /** What the first port menu's answer acts on: the port state it was built from. */
+    struct RemoteInputMenuCapture
+    {
+        juce::Component::SafePointer<QVEditor> editor;
+        std::shared_ptr<zantor::remote::Hub> hub;
+        zantor::remote::PortState state;
+    };
+
+    /** The same for the return-port menu, with the input it was asked for. */
+    struct RemoteOutputMenuCapture
+    {
+        juce::Component::SafePointer<QVEditor> editor;
+        std::shared_ptr<zantor::remote::Hub> hub;
+        zantor::remote::PortState state;
+        juce::String inputName;
+        juce::String input;
+    };
+
+    /** Shows the hub's ports and saved choice below the remote MIDI button. */
+    void showRemotePortMenu (std::shared_ptr<zantor::remote::Hub> hub);
+    static void handleRemoteInputChoice (const RemoteInputMenuCapture& capture, int result);
+    static void handleRemoteOutputChoice (const RemoteOutputMenuCapture& capture, int result);
+
+    /** Labels the remote MIDI button after the state of the saved ports. */
+    void showRemotePortState (const zantor::remote::PortState& state);
+
 private:
     /** The size the window opens at for a size saved in the state. */
     static juce::Point<int> getInitialSize (int savedWidth, int savedHeight) noexcept;
@@ -113,6 +148,12 @@ private:
     bool isPresetMenuInUse() const;
     void attachControls();
     void showPage (int page);
+
+    // The remote: QVEditorRemote.cpp
+    void setUpRemote();
+    void stopRemote();
+    void pollRemotePortState();
+    void showRemotePopup (const juce::PopupMenu& menu, std::function<void (int)> callback);
 
     // Wiring: QVEditorWiring.cpp
     void setUpKnob (QVSlider& knob);
@@ -153,6 +194,8 @@ private:
     juce::String getKnobValueText (const QVSlider& knob) const;
     void drawValueReadout (juce::Graphics& g);
 
+    // Created last and deleted first: the hub learns at once that the window is gone.
+    std::unique_ptr<zantor::remote::ZantorRemoteEditorObserver::Impl> focusObserver;
     QVProcessor& processor;
     QVLookAndFeel lookAndFeel;
     zantor::PanelPainter painter;
@@ -162,6 +205,8 @@ private:
     zantor::WheelEditGroup<QVSlider> wheelEdit;
 
     QVTextButton remotePortButton { textOf ("remotePortButton"), styleOf ("remotePortButton") };
+    int hubPollTicks = 0;
+    juce::Component::SafePointer<juce::Component> remotePortMenu; // the port menu's window while it shows
     QVComboBox presetBox { styleOf ("presetBox") };
     QVTextButton prevButton { textOf ("prevButton"), styleOf ("prevButton") };
     QVTextButton nextButton { textOf ("nextButton"), styleOf ("nextButton") };
