@@ -81,7 +81,8 @@ TEST (HostTeardown, FuzzedParametersWhileRenderingThenDeleted)
     const auto end = juce::Time::getMillisecondCounterHiRes() + 4000.0;
     int rounds = 0;
 
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    // A few seconds, and a few rounds even on a slow machine.
+    while (rounds < 3 || juce::Time::getMillisecondCounterHiRes() < end)
     {
         auto hosted = loadPrepared();
         ASSERT_TRUE (hosted) << hosted.error;
@@ -119,5 +120,4 @@ TEST (HostTeardown, FuzzedParametersWhileRenderingThenDeleted)
         ++rounds;
     }
 
-    EXPECT_GT (rounds, 1);
 }
