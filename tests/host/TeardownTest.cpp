@@ -119,5 +119,4 @@ TEST (HostTeardown, FuzzedParametersWhileRenderingThenDeleted)
         runMessageLoopFor (10);
         ++rounds;
     }
-
 }
