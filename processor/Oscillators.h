@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace zantor
 {
 
@@ -67,6 +71,30 @@ public:
 
     /** The triangle's first numOddHarmonics odd harmonics (1..16), phase 0..1. */
     float triangle (int numOddHarmonics, float phase) const noexcept  { return evaluate (numOddHarmonics, phase); }
+
+#if defined(__SSE2__)
+    /** Four phases at once, each from its own table (0 the sine, n the triangle with n
+        odd harmonics), through the arithmetic of the scalar evaluation. */
+    __m128 evaluate (__m128i tables, __m128 phase) const noexcept
+    {
+        const auto position = _mm_mul_ps (phase, _mm_set1_ps ((float) numPieces));
+        const auto index = _mm_cvttps_epi32 (position);
+        const auto t = _mm_sub_ps (position, _mm_cvtepi32_ps (index));
+        const auto pieceIndex = _mm_add_epi32 (_mm_slli_epi32 (tables, 9), _mm_and_si128 (index, _mm_set1_epi32 (numPieces - 1)));
+        static_assert (numPieces == 1 << 9);
+
+        alignas (16) int rows[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (rows), pieceIndex);
+        const auto* first = pieces[0][0].data();
+        auto c0 = _mm_loadu_ps (first + 4 * rows[0]);
+        auto c1 = _mm_loadu_ps (first + 4 * rows[1]);
+        auto c2 = _mm_loadu_ps (first + 4 * rows[2]);
+        auto c3 = _mm_loadu_ps (first + 4 * rows[3]);
+        _MM_TRANSPOSE4_PS (c0, c1, c2, c3);
+
+        return _mm_add_ps (c0, _mm_mul_ps (t, _mm_add_ps (c1, _mm_mul_ps (t, _mm_add_ps (c2, _mm_mul_ps (t, c3))))));
+    }
+#endif
 
 private:
     static constexpr int numPieces = 512;
