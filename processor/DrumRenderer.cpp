@@ -237,12 +237,23 @@ void DrumRenderer::render (float* left,
     clickDecay.begin (decayRanges.clickDecay, p.clickDecay);
     applyUnmodulated (p);
 
-    // Only the voice settings that a source drives in this block change per sample.
-    std::array<int, 3> routed {};
-    int numRouted = 0;
-    for (const int kind : { modAKind, modBKind, lfoKind == Kind::velocity ? Kind::off : lfoKind })
-        if (isVoiceSetting (kind) && std::find (routed.begin(), routed.begin() + numRouted, kind) == routed.begin() + numRouted)
-            routed[(size_t) numRouted++] = kind;
+    // Only the voice settings that a source drives in this block change: those the LFO
+    // drives every sample, those only the mod lanes drive when a step sounds.
+    const int lfoVoiceKind = lfoKind != Kind::velocity && isVoiceSetting (lfoKind) ? lfoKind : Kind::off;
+    std::array<int, 2> laneRouted {};
+    int numLaneRouted = 0;
+    for (const int kind : { modAKind, modBKind })
+        if (isVoiceSetting (kind) && kind != lfoVoiceKind && (numLaneRouted == 0 || laneRouted[0] != kind))
+            laneRouted[(size_t) numLaneRouted++] = kind;
+
+    auto applyLaneModulation = [&]
+    {
+        ModulationTargets lanes;
+        lanes.add (stepModA, modAKind, 1.0f);
+        lanes.add (stepModB, modBKind, 1.0f);
+        for (int r = 0; r < numLaneRouted; ++r)
+            applyModulation (laneRouted[(size_t) r], lanes[laneRouted[(size_t) r]], p);
+    };
 
     const double bpm = clock.getBpm();
 
@@ -255,6 +266,7 @@ void DrumRenderer::render (float* left,
     }
 
     int nextNote = 0;
+    applyLaneModulation();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -296,8 +308,10 @@ void DrumRenderer::render (float* left,
         const auto cutoff = juce::jlimit (20.0f, 20000.0f, baseCutoff * octaves (m[Kind::cutoff]));
         filter.setResonance (clampUnit (smoothedResonance.getNextValue() + 0.5f * m[Kind::resonance]));
 
-        for (int r = 0; r < numRouted; ++r)
-            applyModulation (routed[(size_t) r], m[routed[(size_t) r]], p);
+        if (step.sounds)
+            applyLaneModulation();
+        if (lfoVoiceKind != Kind::off)
+            applyModulation (lfoVoiceKind, m[lfoVoiceKind], p);
 
         auto scaleVelocity = [&] (float v)
         {

@@ -153,37 +153,25 @@ public:
     {
         output.fill (0.0f);
         auto flat = 0.0f;
+        const auto flatSquares = advanceFlatSquares (dt, numSteps, flat);
 
-        for (std::size_t i = 0; i < phases.size(); ++i)
+        for (std::size_t i = 0; i < numSquares; ++i)
         {
+            if ((flatSquares & (1u << i)) != 0)
+                continue;
+
             const auto increment = dt * ratios[i];
             const auto blepIncrement = juce::jlimit (0.0f, 0.5f, increment);
             auto phase = phases[i];
 
-            // Most of the time a square stays inside one half of its period, more than the
-            // correction width away from both edges, for the whole block: then it is flat.
-            const auto first = phase + increment;
-            const auto last = phase + (float) numSteps * increment;
-            const auto halfStart = first < 0.5f ? 0.0f : 0.5f;
-
-            if (first >= halfStart + blepIncrement && last <= halfStart + 0.5f - blepIncrement)
+            for (auto& sample : output)
             {
-                flat += halfStart == 0.0f ? 1.0f : -1.0f;
+                phase += increment;
 
-                for (std::size_t step = 0; step < numSteps; ++step)
-                    phase += increment;
-            }
-            else
-            {
-                for (auto& sample : output)
-                {
-                    phase += increment;
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
 
-                    if (phase >= 1.0f)
-                        phase -= 1.0f;
-
-                    sample += polyBlepSquare (phase, blepIncrement);
-                }
+                sample += polyBlepSquare (phase, blepIncrement);
             }
 
             phases[i] = phase;
@@ -194,9 +182,74 @@ public:
     }
 
 private:
-    static constexpr std::array<float, 6> ratios { 1.0f, 1.3024f, 1.4015f, 1.5381f, 1.6704f, 1.9218f };
+    // Six squares, padded to two groups of four for the vector path.
+    static constexpr std::size_t numSquares = 6;
+    static constexpr std::array<float, 8> ratios { 1.0f, 1.3024f, 1.4015f, 1.5381f, 1.6704f, 1.9218f, 0.0f, 0.0f };
 
-    std::array<float, 6> phases {};
+    /** Most of the time a square stays inside one half of its period, more than the
+        correction width away from both edges, for the whole block: then it is flat.
+        Advances the flat squares, adds their levels to flat and returns them as bits. */
+    unsigned advanceFlatSquares (float dt, std::size_t blockSteps, float& flat) noexcept
+    {
+        const auto blockLength = (float) blockSteps;
+        unsigned flatSquares = 0;
+#if defined(__SSE2__)
+        // The squares side by side; each lane advances its own phase step by step.
+        for (std::size_t i = 0; i < phases.size(); i += 4)
+        {
+            const auto increment = _mm_mul_ps (_mm_set1_ps (dt), _mm_loadu_ps (ratios.data() + i));
+            const auto blepIncrement = _mm_min_ps (_mm_max_ps (increment, _mm_setzero_ps()), _mm_set1_ps (0.5f));
+            auto phase = _mm_loadu_ps (phases.data() + i);
+            const auto first = _mm_add_ps (phase, increment);
+            const auto last = _mm_add_ps (phase, _mm_mul_ps (_mm_set1_ps (blockLength), increment));
+            const auto upper = _mm_cmpge_ps (first, _mm_set1_ps (0.5f));
+            const auto halfStart = _mm_and_ps (upper, _mm_set1_ps (0.5f));
+            const auto isFlat = _mm_and_ps (_mm_cmpge_ps (first, _mm_add_ps (halfStart, blepIncrement)),
+                                            _mm_cmple_ps (last, _mm_sub_ps (_mm_add_ps (halfStart, _mm_set1_ps (0.5f)), blepIncrement)));
+            const auto lanes = (unsigned) _mm_movemask_ps (isFlat) & (i == 0 ? 0xfu : 0x3u);
+
+            for (std::size_t step = 0; step < blockSteps; ++step)
+                phase = _mm_add_ps (phase, increment);
+
+            alignas (16) float advanced[4];
+            _mm_store_ps (advanced, phase);
+            const auto upperLanes = (unsigned) _mm_movemask_ps (upper);
+
+            for (std::size_t lane = 0; lane < 4; ++lane)
+            {
+                if ((lanes & (1u << lane)) == 0)
+                    continue;
+
+                phases[i + lane] = advanced[lane];
+                flat += (upperLanes & (1u << lane)) == 0 ? 1.0f : -1.0f;
+            }
+
+            flatSquares |= lanes << i;
+        }
+#else
+        for (std::size_t i = 0; i < numSquares; ++i)
+        {
+            const auto increment = dt * ratios[i];
+            const auto blepIncrement = juce::jlimit (0.0f, 0.5f, increment);
+            const auto first = phases[i] + increment;
+            const auto last = phases[i] + blockLength * increment;
+            const auto halfStart = first < 0.5f ? 0.0f : 0.5f;
+
+            if (first >= halfStart + blepIncrement && last <= halfStart + 0.5f - blepIncrement)
+            {
+                flat += halfStart == 0.0f ? 1.0f : -1.0f;
+
+                for (std::size_t step = 0; step < blockSteps; ++step)
+                    phases[i] += increment;
+
+                flatSquares |= 1u << i;
+            }
+        }
+#endif
+        return flatSquares;
+    }
+
+    std::array<float, 8> phases {}; // the last two stay at 0
 };
 
 } // namespace zantor

@@ -2,7 +2,6 @@
 
 #include "processor/WaveformSteps.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace zantor
@@ -321,7 +320,7 @@ float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, flo
     for (std::size_t n = 0; n < phases2.size(); ++n)
         phases2[n] = phase2 += i2[n];
 
-    if (syncEvents != 0 || ! std::all_of (phases2.begin(), phases2.end(), [] (float p) { return p >= 0.0f && p < 1.0f; }))
+    if (syncEvents != 0 || ! withinOnePeriod (phases2))
     {
         phase2 = vco2Phase;
 

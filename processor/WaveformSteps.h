@@ -2,6 +2,8 @@
 
 #include "processor/Oscillators.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
@@ -17,6 +19,20 @@ using Steps = std::array<float, 8>;
     values are those of the scalar form; elsewhere the scalar form runs step by step. */
 template <int wave>
 void waveformSteps (const Steps& phases, const Steps& increments, Steps& out) noexcept;
+
+/** True when every phase lies in 0..1, 1 itself excluded. */
+inline bool withinOnePeriod (const Steps& phases) noexcept
+{
+#if defined(__SSE2__)
+    const auto low = _mm_loadu_ps (phases.data()), high = _mm_loadu_ps (phases.data() + 4);
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+    const auto inside = _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (low, zero), _mm_cmplt_ps (low, one)),
+                                    _mm_and_ps (_mm_cmpge_ps (high, zero), _mm_cmplt_ps (high, one)));
+    return _mm_movemask_ps (inside) == 0xf;
+#else
+    return std::all_of (phases.begin(), phases.end(), [] (float p) { return p >= 0.0f && p < 1.0f; });
+#endif
+}
 
 #if defined(__SSE2__)
 
