@@ -133,13 +133,25 @@ void DrumRenderer::renderSilence (float* left, float* right, int numSamples, con
     const int lfoWave = (int) p.lfoWave;
     const bool lfoSync = p.lfoSync > 0.5f, lfoRetrig = p.lfoRetrig > 0.5f;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        clock.tick (i);
-        for (auto* smoother : { &smoothedCutoff, &smoothedResonance, &smoothedVolume, &smoothedVco1Level,
-                                &smoothedVco2Level, &smoothedPreDrive, &smoothedPostDrive })
+    for (auto* smoother : { &smoothedCutoff, &smoothedResonance, &smoothedVolume, &smoothedVco1Level,
+                            &smoothedVco2Level, &smoothedPreDrive, &smoothedPostDrive })
+        for (int i = 0; i < numSamples && smoother->isSmoothing(); ++i)
             smoother->getNextValue();
-        lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
+
+    if (lfoSync && ! lfoRetrig)
+    {
+        // Locked to the beat, the LFO follows the clock's position sample by sample.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            clock.tick (i);
+            lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            clock.tick (i);
+        lfo.advanceFreeRunning (numSamples, lfoWave, lfoRateHz, lfoSync, bpm, sampleRate);
     }
 
     juce::FloatVectorOperations::clear (left, numSamples);

@@ -14,20 +14,29 @@ void Lfo::retrigger (int wave) noexcept
         heldRandom = random.nextWhite();
 }
 
+double Lfo::freeRunningIncrement (float rate, bool sync, double bpm, double sampleRate) noexcept
+{
+    return sync ? syncDivisionCyclesPerBeat (nearestSyncDivision (rate)) * bpm / (60.0 * sampleRate)
+                : rate / sampleRate;
+}
+
+void Lfo::step (double increment, int wave) noexcept
+{
+    phase += increment;
+    if (phase >= 1.0)
+    {
+        phase -= std::floor (phase);
+        if (wave == sampleAndHold)
+            heldRandom = random.nextWhite();
+    }
+}
+
 float Lfo::advance (int wave, float rate, bool sync, bool retrig, double bpm, double beatPosition, double sampleRate) noexcept
 {
     if (! sync || retrig)
     {
         beatLocked = false;
-        const auto increment = sync ? syncDivisionCyclesPerBeat (nearestSyncDivision (rate)) * bpm / (60.0 * sampleRate)
-                                    : rate / sampleRate;
-        phase += increment;
-        if (phase >= 1.0)
-        {
-            phase -= std::floor (phase);
-            if (wave == sampleAndHold)
-                heldRandom = random.nextWhite();
-        }
+        step (freeRunningIncrement (rate, sync, bpm, sampleRate), wave);
     }
     else
     {
@@ -43,6 +52,19 @@ float Lfo::advance (int wave, float rate, bool sync, bool retrig, double bpm, do
 
     value = waveValue (wave);
     return value;
+}
+
+void Lfo::advanceFreeRunning (int numSamples, int wave, float rate, bool sync, double bpm, double sampleRate) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    beatLocked = false;
+    const auto increment = freeRunningIncrement (rate, sync, bpm, sampleRate);
+    for (int i = 0; i < numSamples; ++i)
+        step (increment, wave);
+
+    value = waveValue (wave);
 }
 
 float Lfo::waveValue (int wave) const noexcept

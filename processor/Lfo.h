@@ -25,12 +25,18 @@ public:
         value, -1..1. */
     float advance (int wave, float rate, bool sync, bool retrig, double bpm, double beatPosition, double sampleRate) noexcept;
 
+    /** numSamples calls of advance at once, for an LFO that runs free (not synced, or
+        retriggered): the phase moves sample by sample as it would there. */
+    void advanceFreeRunning (int numSamples, int wave, float rate, bool sync, double bpm, double sampleRate) noexcept;
+
     float getValue() const noexcept { return value; }
     float getPhase() const noexcept { return (float) phase; }
 
     void seed (juce::uint64 newSeed) noexcept { random.setSeed (newSeed); }
 
 private:
+    static double freeRunningIncrement (float rate, bool sync, double bpm, double sampleRate) noexcept;
+    void step (double increment, int wave) noexcept;
     float waveValue (int wave) const noexcept;
 
     double phase = 0.0;
