@@ -198,20 +198,16 @@ VoiceOutput Voice::renderOscillators() noexcept
     fmSmoother.setTargetValue (fmAmount);
     const auto fmDepth = fmSmoother.getNextValue() * f2;
 
-    // One instance of the oscillator core per pair of waves, so the inner loop does not
-    // branch on them. Unknown wave numbers play a sine, as oscillatorWaveform does.
-    using OscillatorCore = float (Voice::*) (float, float, float) noexcept;
-    static constexpr OscillatorCore cores[4][3] {
-        { &Voice::renderOscillatorCore<0, 0>, &Voice::renderOscillatorCore<0, 1>, &Voice::renderOscillatorCore<0, 2> },
-        { &Voice::renderOscillatorCore<1, 0>, &Voice::renderOscillatorCore<1, 1>, &Voice::renderOscillatorCore<1, 2> },
-        { &Voice::renderOscillatorCore<2, 0>, &Voice::renderOscillatorCore<2, 1>, &Voice::renderOscillatorCore<2, 2> },
-        { &Voice::renderOscillatorCore<3, 0>, &Voice::renderOscillatorCore<3, 1>, &Voice::renderOscillatorCore<3, 2> }
-    };
-    const auto core = cores[vco1Wave >= 0 && vco1Wave <= 3 ? vco1Wave : 3][vco2Wave >= 0 && vco2Wave <= 2 ? vco2Wave : 2];
+    if (vco1Wave != coreWave1 || vco2Wave != coreWave2)
+    {
+        coreWave1 = vco1Wave;
+        coreWave2 = vco2Wave;
+        core = findOscillatorCore();
+    }
 
     // The pitch terms are constant over the eight oversampled steps of this sample.
-    const auto vco1Frequency = f1 * exp2Pitch ((pitchMod + vco1PitchMod + e1 * vco1EgAmt * velocity) / 12.0f);
-    const auto vco2Frequency = f2 * exp2Pitch ((pitchMod + vco2PitchMod + e2 * vco2EgAmt * velocity) / 12.0f);
+    const auto vco1Frequency = f1 * pitchRatio (0, (pitchMod + vco1PitchMod + e1 * vco1EgAmt * velocity) / 12.0f);
+    const auto vco2Frequency = f2 * pitchRatio (1, (pitchMod + vco2PitchMod + e2 * vco2EgAmt * velocity) / 12.0f);
     const auto oscillators = (this->*core) (vco1Frequency, vco2Frequency, fmDepth);
 
     out.whiteNoise = random.nextWhite();
@@ -223,6 +219,29 @@ VoiceOutput Voice::renderOscillators() noexcept
     out.mix = oscillators + (noiseBypassesFilter ? 0.0f : noise) + (clickBypassesFilter ? 0.0f : click);
     out.vcaGain = followVca (attack * vcaLevel);
     return out;
+}
+
+Voice::OscillatorCore Voice::findOscillatorCore() const noexcept
+{
+    // One instance of the oscillator core per pair of waves, so the inner loop does not
+    // branch on them. Unknown wave numbers play a sine, as oscillatorWaveform does.
+    static constexpr OscillatorCore cores[4][3] {
+        { &Voice::renderOscillatorCore<0, 0>, &Voice::renderOscillatorCore<0, 1>, &Voice::renderOscillatorCore<0, 2> },
+        { &Voice::renderOscillatorCore<1, 0>, &Voice::renderOscillatorCore<1, 1>, &Voice::renderOscillatorCore<1, 2> },
+        { &Voice::renderOscillatorCore<2, 0>, &Voice::renderOscillatorCore<2, 1>, &Voice::renderOscillatorCore<2, 2> },
+        { &Voice::renderOscillatorCore<3, 0>, &Voice::renderOscillatorCore<3, 1>, &Voice::renderOscillatorCore<3, 2> }
+    };
+    return cores[vco1Wave >= 0 && vco1Wave <= 3 ? vco1Wave : 3][vco2Wave >= 0 && vco2Wave <= 2 ? vco2Wave : 2];
+}
+
+float Voice::pitchRatio (size_t oscillator, float octaves) noexcept
+{
+    if (octaves != lastPitchOctaves[oscillator])
+    {
+        lastPitchOctaves[oscillator] = octaves;
+        lastPitchRatio[oscillator] = exp2Pitch (octaves);
+    }
+    return lastPitchRatio[oscillator];
 }
 
 template <int wave1, int wave2>
@@ -307,8 +326,7 @@ float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, flo
 
     // Through-zero FM from VCO 1, limited to the oversampled Nyquist frequency either way.
     Steps i2;
-    for (std::size_t n = 0; n < i2.size(); ++n)
-        i2[n] = clampFrequency (i2Base + i2PerVco1 * g[n], -0.5f, 0.5f);
+    fmIncrements (i2Base, i2PerVco1, g, i2);
 
     if (! hardSync)
         syncEvents = 0;

@@ -34,6 +34,26 @@ inline bool withinOnePeriod (const Steps& phases) noexcept
 #endif
 }
 
+/** VCO 2's increments under through-zero FM from VCO 1's steps g: base + perVco1 x g,
+    limited to the oversampled Nyquist frequency either way (a NaN gives -0.5). */
+inline void fmIncrements (float base, float perVco1, const Steps& g, Steps& increments) noexcept
+{
+#if defined(__SSE2__)
+    // max and min take the limit when the value is not a number, as the scalar form does.
+    for (std::size_t i = 0; i < g.size(); i += 4)
+    {
+        const auto raw = _mm_add_ps (_mm_set1_ps (base), _mm_mul_ps (_mm_set1_ps (perVco1), _mm_loadu_ps (g.data() + i)));
+        _mm_storeu_ps (increments.data() + i, _mm_min_ps (_mm_max_ps (raw, _mm_set1_ps (-0.5f)), _mm_set1_ps (0.5f)));
+    }
+#else
+    for (std::size_t i = 0; i < g.size(); ++i)
+    {
+        const auto raw = base + perVco1 * g[i];
+        increments[i] = raw > -0.5f ? (raw < 0.5f ? raw : 0.5f) : -0.5f;
+    }
+#endif
+}
+
 #if defined(__SSE2__)
 
 namespace simd
