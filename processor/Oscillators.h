@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -52,6 +53,18 @@ inline float polyBlepSquare (float phase, float dt) noexcept
         halfwayPhase -= 1.0f;
 
     return naive + polyBlep (phase, dt) - polyBlep (halfwayPhase, dt);
+}
+
+/** True when polyBlepSquare gives its naive value at every phase that runs steadily
+    from first to last, either way, at a correction width dt. */
+inline bool squareIsFlatBetween (float first, float last, float dt) noexcept
+{
+    if ((first < 0.5f) != (last < 0.5f))
+        return false;
+
+    const auto intoHalfFirst = first < 0.5f ? first : first - 0.5f;
+    const auto intoHalfLast = last < 0.5f ? last : last - 0.5f;
+    return std::min (intoHalfFirst, intoHalfLast) >= dt && std::max (intoHalfFirst, intoHalfLast) <= 0.5f - dt;
 }
 
 /** One period of the sine and of each partial sum of the additive triangle (1 to 16

@@ -277,7 +277,9 @@ float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, flo
         for (auto& phase : phases)
             phase = p += increment;
 
-        if (p < 1.0f && p >= 0.0f)
+        const auto steady = p < 1.0f && p >= 0.0f;
+
+        if (steady)
         {
             directions.fill (direction);
             phase1 = p;
@@ -316,12 +318,20 @@ float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, flo
         // Every wave is odd-symmetric about its middle, so flipping the sign on the
         // way down continues the wave at VCO 1's frequency. Only the size of the
         // increment matters to the wave, and that is i1 either way.
-        Steps increments;
-        increments.fill (i1);
-        waveformSteps<wave1> (phases, increments, g);
+        if (wave1 == 0 && steady && squareIsFlatBetween (phases.front(), phases.back(), juce::jlimit (0.0f, 0.5f, i1)))
+        {
+            // The square holds one level for the whole sample.
+            g.fill ((phases.front() < 0.5f ? 1.0f : -1.0f) * direction);
+        }
+        else
+        {
+            Steps increments;
+            increments.fill (i1);
+            waveformSteps<wave1> (phases, increments, g);
 
-        for (std::size_t n = 0; n < g.size(); ++n)
-            g[n] *= directions[n];
+            for (std::size_t n = 0; n < g.size(); ++n)
+                g[n] *= directions[n];
+        }
     }
 
     // Through-zero FM from VCO 1, limited to the oversampled Nyquist frequency either way.
