@@ -237,15 +237,12 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
     }
 
     auto s = c + stepOffset;
-    int step = pageOffset + floorMod (s, pitchLength);
-
-    const bool jumped = haveLastPosition && (b < lastBeat - 0.001 || b > lastBeat + beatsPerSample + 0.1);
 
     if (flags.resyncRequested)
     {
         // Back from bypass: take over the position without sounding a step.
         lastStepCounter = s;
-        lastStep = step;
+        lastStep = pageOffset + floorMod (s, pitchLength);
         flags.resyncRequested = false;
     }
     else if (waiting)
@@ -259,6 +256,8 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
     {
         if (realigned || stepOffset != savedStepOffset)
             lastStepCounter = s; // a moved offset is not progress
+
+        const bool jumped = haveLastPosition && (b < lastBeat - 0.001 || b > lastBeat + beatsPerSample + 0.1);
 
         if (! jumped)
         {
@@ -277,6 +276,8 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
 
     if (trigger.sounds)
     {
+        int step = pageOffset + floorMod (s, pitchLength);
+
         if (restartPending)
         {
             stepOffset = -c;
