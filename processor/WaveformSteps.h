@@ -18,7 +18,7 @@ using Steps = std::array<float, 8>;
     increment. With SSE2 four steps run at once through the same arithmetic, so the
     values are those of the scalar form; elsewhere the scalar form runs step by step. */
 template <int wave>
-void waveformSteps (const Steps& phases, const Steps& increments, Steps& out) noexcept;
+forcedinline void waveformSteps (const Steps& phases, const Steps& increments, Steps& out) noexcept;
 
 /** True when every phase lies in 0..1, 1 itself excluded. */
 inline bool withinOnePeriod (const Steps& phases) noexcept
@@ -108,7 +108,7 @@ inline __m128 polyBlepSquare (__m128 phase, __m128 dt) noexcept
 } // namespace simd
 
 template <int wave>
-void waveformSteps (const Steps& phases, const Steps& increments, Steps& out) noexcept
+forcedinline void waveformSteps (const Steps& phases, const Steps& increments, Steps& out) noexcept
 {
     for (std::size_t i = 0; i < out.size(); i += 4)
     {
@@ -145,7 +145,7 @@ void waveformSteps (const Steps& phases, const Steps& increments, Steps& out) no
 #else
 
 template <int wave>
-void waveformSteps (const Steps& phases, const Steps& increments, Steps& out) noexcept
+forcedinline void waveformSteps (const Steps& phases, const Steps& increments, Steps& out) noexcept
 {
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = oscillatorWaveform (wave, phases[i], increments[i]);
