@@ -258,6 +258,9 @@ void DrumRenderer::render (float* left,
         if (isVoiceSetting (kind) && kind != lfoVoiceKind && (numLaneRouted == 0 || laneRouted[0] != kind))
             laneRouted[(size_t) numLaneRouted++] = kind;
 
+    // The LFO's rate and amount are reachable from the mod lanes only.
+    float lfoAmountNow = 0.0f, lfoRateHz = 0.0f;
+
     auto applyLaneModulation = [&]
     {
         ModulationTargets lanes;
@@ -265,6 +268,9 @@ void DrumRenderer::render (float* left,
         lanes.add (stepModB, modBKind, 1.0f);
         for (int r = 0; r < numLaneRouted; ++r)
             applyModulation (laneRouted[(size_t) r], lanes[laneRouted[(size_t) r]], p);
+
+        lfoAmountNow = clampUnit (p.lfoAmt + 0.5f * lanes[Kind::lfoAmount]);
+        lfoRateHz = juce::jlimit (0.01f, 20.0f, p.lfoRate * octaves (lanes[Kind::lfoRate]));
     };
 
     const double bpm = clock.getBpm();
@@ -292,6 +298,7 @@ void DrumRenderer::render (float* left,
             stepVelocity = steps[(size_t) step.velocityStep].velocity;
             stepModA = 2.0f * steps[(size_t) step.modAStep].modA - 1.0f;
             stepModB = 2.0f * steps[(size_t) step.modBStep].modB - 1.0f;
+            applyLaneModulation();
         }
 
         const bool noteDue = nextNote < numNotes && notes[nextNote].sampleOffset <= i;
@@ -308,8 +315,6 @@ void DrumRenderer::render (float* left,
         m.add (stepModA, modAKind, 1.0f);
         m.add (stepModB, modBKind, 1.0f);
 
-        const auto lfoAmountNow = clampUnit (p.lfoAmt + 0.5f * m[Kind::lfoAmount]);
-        const auto lfoRateHz = juce::jlimit (0.01f, 20.0f, p.lfoRate * octaves (m[Kind::lfoRate]));
         const auto lfoValue = lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
 
         if (lfoKind != Kind::velocity)
@@ -320,8 +325,6 @@ void DrumRenderer::render (float* left,
         const auto cutoff = juce::jlimit (20.0f, 20000.0f, baseCutoff * octaves (m[Kind::cutoff]));
         filter.setResonance (clampUnit (smoothedResonance.getNextValue() + 0.5f * m[Kind::resonance]));
 
-        if (step.sounds)
-            applyLaneModulation();
         if (lfoVoiceKind != Kind::off)
             applyModulation (lfoVoiceKind, m[lfoVoiceKind], p);
 
