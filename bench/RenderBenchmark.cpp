@@ -6,7 +6,7 @@
 //                                        valgrind --tool=callgrind (PATCH: busy, worst, idle)
 
 #include "processor/QVProcessor.h"
-#include "../tests/support/ParameterAccess.h"
+#include "../tests/support/BenchmarkPatches.h"
 #include "../tests/support/TestPlayHead.h"
 
 #include <benchmark/benchmark.h>
@@ -18,12 +18,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-enum class Patch
-{
-    busy,
-    worst,
-    idle
-};
+using Patch = BenchmarkPatch;
 
 /** One instance with a patch, a running host transport and notes from its sequencer. */
 struct Session
@@ -41,42 +36,11 @@ struct Session
         processor.setPlayHead (&playHead);
         processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
 
-        if (patch != Patch::idle)
-            applyPatch (patch);
+        applyBenchmarkPatch (processor, patch);
 
         processor.prepareToPlay (sampleRate, blockSize);
         renderBlock(); // the first block comes with the host stopped, as in a DAW
         playHead.playing = patch != Patch::idle;
-    }
-
-    void set (const juce::String& id, float value) { setRealValue (processor, id, value); }
-
-    void applyPatch (Patch patch)
-    {
-        const std::pair<const char*, float> busy[] = {
-            { "vco1Wave", 0.0f }, { "vco2Wave", 2.0f }, { "fmAmount", 0.35f }, { "hardSync", 1.0f },
-            { "vco2Level", 0.5f }, { "noiseLevel", 0.3f }, { "clickLevel", 0.6f }, { "resonance", 0.7f },
-            { "preDrive", 3.0f }, { "postDrive", 2.0f }, { "vcaDecay", 0.5f }, { "vcfEgAmt", 0.5f },
-            { "vco1EgAmt", 12.0f }, { "lfoDest", 1.0f }, { "lfoAmt", 0.4f }, { "lfoRate", 3.0f },
-            { "modADest", 13.0f }, { "modBDest", 20.0f }, { "noiseColor", -0.4f },
-        };
-        for (auto [id, value] : busy)
-            set (id, value);
-
-        for (int n = 0; n < 16; ++n)
-        {
-            set ("stepModA" + juce::String (n), (float) (n % 5) / 4.0f);
-            set ("stepModB" + juce::String (n), (float) (n % 3) / 2.0f);
-        }
-
-        if (patch == Patch::worst)
-        {
-            // A low triangle uses all of its harmonics.
-            set ("vco1Wave", 2.0f);
-            set ("vco2Wave", 1.0f);
-            set ("vco2Freq", 30.0f);
-            set ("seqPitchMod", 1.0f);
-        }
     }
 
     void renderBlock()

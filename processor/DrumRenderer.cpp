@@ -133,13 +133,25 @@ void DrumRenderer::renderSilence (float* left, float* right, int numSamples, con
     const int lfoWave = (int) p.lfoWave;
     const bool lfoSync = p.lfoSync > 0.5f, lfoRetrig = p.lfoRetrig > 0.5f;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        clock.tick (i);
-        for (auto* smoother : { &smoothedCutoff, &smoothedResonance, &smoothedVolume, &smoothedVco1Level,
-                                &smoothedVco2Level, &smoothedPreDrive, &smoothedPostDrive })
+    for (auto* smoother : { &smoothedCutoff, &smoothedResonance, &smoothedVolume, &smoothedVco1Level,
+                            &smoothedVco2Level, &smoothedPreDrive, &smoothedPostDrive })
+        for (int i = 0; i < numSamples && smoother->isSmoothing(); ++i)
             smoother->getNextValue();
-        lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
+
+    if (lfoSync && ! lfoRetrig)
+    {
+        // Locked to the beat, the LFO follows the clock's position sample by sample.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            clock.tick (i);
+            lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            clock.tick (i);
+        lfo.advanceFreeRunning (numSamples, lfoWave, lfoRateHz, lfoSync, bpm, sampleRate);
     }
 
     juce::FloatVectorOperations::clear (left, numSamples);
@@ -237,12 +249,29 @@ void DrumRenderer::render (float* left,
     clickDecay.begin (decayRanges.clickDecay, p.clickDecay);
     applyUnmodulated (p);
 
-    // Only the voice settings that a source drives in this block change per sample.
-    std::array<int, 3> routed {};
-    int numRouted = 0;
-    for (const int kind : { modAKind, modBKind, lfoKind == Kind::velocity ? Kind::off : lfoKind })
-        if (isVoiceSetting (kind) && std::find (routed.begin(), routed.begin() + numRouted, kind) == routed.begin() + numRouted)
-            routed[(size_t) numRouted++] = kind;
+    // Only the voice settings that a source drives in this block change: those the LFO
+    // drives every sample, those only the mod lanes drive when a step sounds.
+    const int lfoVoiceKind = lfoKind != Kind::velocity && isVoiceSetting (lfoKind) ? lfoKind : Kind::off;
+    std::array<int, 2> laneRouted {};
+    int numLaneRouted = 0;
+    for (const int kind : { modAKind, modBKind })
+        if (isVoiceSetting (kind) && kind != lfoVoiceKind && (numLaneRouted == 0 || laneRouted[0] != kind))
+            laneRouted[(size_t) numLaneRouted++] = kind;
+
+    // The LFO's rate and amount are reachable from the mod lanes only.
+    float lfoAmountNow = 0.0f, lfoRateHz = 0.0f;
+
+    auto applyLaneModulation = [&]
+    {
+        ModulationTargets lanes;
+        lanes.add (stepModA, modAKind, 1.0f);
+        lanes.add (stepModB, modBKind, 1.0f);
+        for (int r = 0; r < numLaneRouted; ++r)
+            applyModulation (laneRouted[(size_t) r], lanes[laneRouted[(size_t) r]], p);
+
+        lfoAmountNow = clampUnit (p.lfoAmt + 0.5f * lanes[Kind::lfoAmount]);
+        lfoRateHz = juce::jlimit (0.01f, 20.0f, p.lfoRate * octaves (lanes[Kind::lfoRate]));
+    };
 
     const double bpm = clock.getBpm();
 
@@ -255,6 +284,7 @@ void DrumRenderer::render (float* left,
     }
 
     int nextNote = 0;
+    applyLaneModulation();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -268,6 +298,7 @@ void DrumRenderer::render (float* left,
             stepVelocity = steps[(size_t) step.velocityStep].velocity;
             stepModA = 2.0f * steps[(size_t) step.modAStep].modA - 1.0f;
             stepModB = 2.0f * steps[(size_t) step.modBStep].modB - 1.0f;
+            applyLaneModulation();
         }
 
         const bool noteDue = nextNote < numNotes && notes[nextNote].sampleOffset <= i;
@@ -284,8 +315,6 @@ void DrumRenderer::render (float* left,
         m.add (stepModA, modAKind, 1.0f);
         m.add (stepModB, modBKind, 1.0f);
 
-        const auto lfoAmountNow = clampUnit (p.lfoAmt + 0.5f * m[Kind::lfoAmount]);
-        const auto lfoRateHz = juce::jlimit (0.01f, 20.0f, p.lfoRate * octaves (m[Kind::lfoRate]));
         const auto lfoValue = lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
 
         if (lfoKind != Kind::velocity)
@@ -296,8 +325,8 @@ void DrumRenderer::render (float* left,
         const auto cutoff = juce::jlimit (20.0f, 20000.0f, baseCutoff * octaves (m[Kind::cutoff]));
         filter.setResonance (clampUnit (smoothedResonance.getNextValue() + 0.5f * m[Kind::resonance]));
 
-        for (int r = 0; r < numRouted; ++r)
-            applyModulation (routed[(size_t) r], m[routed[(size_t) r]], p);
+        if (lfoVoiceKind != Kind::off)
+            applyModulation (lfoVoiceKind, m[lfoVoiceKind], p);
 
         auto scaleVelocity = [&] (float v)
         {

@@ -45,14 +45,8 @@ void LadderFilter::reset (float newSampleRate) noexcept
     clearStates();
 }
 
-void LadderFilter::setCutoff (float hz) noexcept
+void LadderFilter::updateCutoff (float fc) noexcept
 {
-    const auto fc = juce::jlimit (5.0f, 0.425f * sampleRate, hz);
-
-    // The render sets the cutoff every sample, mostly to the same value.
-    if (fc == cutoff)
-        return;
-
     cutoff = fc;
 
     const auto w = juce::MathConstants<float>::twoPi * fc / ((float) internalSteps * sampleRate);
@@ -61,13 +55,8 @@ void LadderFilter::setCutoff (float hz) noexcept
     compensation = 1.006f + 0.0536f * w - 0.095f * w2 - 0.05f * w2 * w2;
 }
 
-void LadderFilter::setResonance (float r) noexcept
+void LadderFilter::updateResonance (float r) noexcept
 {
-    r = juce::jlimit (0.0f, 1.0f, r);
-
-    if (r == resonance)
-        return;
-
     resonance = r;
     const auto r2 = r * r;
     k = 0.4f * r2 * r2 + 4.0f * r;
@@ -83,11 +72,6 @@ bool LadderFilter::isAtRest() const noexcept
 
     return noiseFloor == 0.0f && previousInput == 0.0f && hpLow == 0.0f && hpBand == 0.0f
            && isZero (stageInput) && isZero (stageOutput);
-}
-
-float LadderFilter::processSample (float x) noexcept
-{
-    return highPass ? processHighPass (x) : processLowPass (x);
 }
 
 float LadderFilter::processHighPass (float x) noexcept

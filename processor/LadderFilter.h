@@ -17,13 +17,25 @@ public:
     /** Back to the starting coefficients and silent states at a sample rate. */
     void reset (float newSampleRate) noexcept;
 
-    void setCutoff (float hz) noexcept;
+    /** The render sets the cutoff and the resonance every sample, mostly to the values
+        they have: those return at once. */
+    void setCutoff (float hz) noexcept
+    {
+        const auto fc = juce::jlimit (5.0f, 0.425f * sampleRate, hz);
+        if (fc != cutoff)
+            updateCutoff (fc);
+    }
 
     /** 0..1; the top tenth adds a tiny noise floor so the ladder can self-oscillate
         from silence. */
-    void setResonance (float r) noexcept;
+    void setResonance (float r) noexcept
+    {
+        r = juce::jlimit (0.0f, 1.0f, r);
+        if (r != resonance)
+            updateResonance (r);
+    }
 
-    float processSample (float x) noexcept;
+    float processSample (float x) noexcept { return highPass ? processHighPass (x) : processLowPass (x); }
 
     /** True while silent input would leave it silent: no state and no noise floor. */
     bool isAtRest() const noexcept;
@@ -34,6 +46,8 @@ public:
     static constexpr float noiseFloorResonance = 0.9f;
 
 private:
+    void updateCutoff (float fc) noexcept;
+    void updateResonance (float r) noexcept;
     float processHighPass (float x) noexcept;
     float processLowPass (float x) noexcept;
     void clearStates() noexcept;

@@ -14,47 +14,34 @@ void Lfo::retrigger (int wave) noexcept
         heldRandom = random.nextWhite();
 }
 
-float Lfo::advance (int wave, float rate, bool sync, bool retrig, double bpm, double beatPosition, double sampleRate) noexcept
+double Lfo::syncedIncrement (float rate, double bpm, double sampleRate) noexcept
 {
-    if (! sync || retrig)
-    {
-        beatLocked = false;
-        const auto increment = sync ? syncDivisionCyclesPerBeat (nearestSyncDivision (rate)) * bpm / (60.0 * sampleRate)
-                                    : rate / sampleRate;
-        phase += increment;
-        if (phase >= 1.0)
-        {
-            phase -= std::floor (phase);
-            if (wave == sampleAndHold)
-                heldRandom = random.nextWhite();
-        }
-    }
-    else
-    {
-        // Locked to the beat, so instances at one tempo stay in phase.
-        const auto x = syncDivisionCyclesPerBeat (nearestSyncDivision (rate)) * beatPosition;
-        const auto cycle = std::floor (x);
-        phase = x - cycle;
-        if (wave == sampleAndHold && (! beatLocked || (long long) cycle != lastCycle))
-            heldRandom = random.nextWhite();
-        lastCycle = (long long) cycle;
-        beatLocked = true;
-    }
-
-    value = waveValue (wave);
-    return value;
+    return syncDivisionCyclesPerBeat (nearestSyncDivision (rate)) * bpm / (60.0 * sampleRate);
 }
 
-float Lfo::waveValue (int wave) const noexcept
+void Lfo::advanceBeatLocked (int wave, float rate, double beatPosition) noexcept
 {
-    const auto p = (float) phase;
-    switch (wave)
-    {
-        case triangle: return 1.0f - 4.0f * std::abs (p - 0.5f);
-        case saw: return 2.0f * p - 1.0f;
-        case square: return p < 0.5f ? 1.0f : -1.0f;
-        default: return heldRandom;
-    }
+    // Locked to the beat, so instances at one tempo stay in phase.
+    const auto x = syncDivisionCyclesPerBeat (nearestSyncDivision (rate)) * beatPosition;
+    const auto cycle = std::floor (x);
+    phase = x - cycle;
+    if (wave == sampleAndHold && (! beatLocked || (long long) cycle != lastCycle))
+        heldRandom = random.nextWhite();
+    lastCycle = (long long) cycle;
+    beatLocked = true;
+}
+
+void Lfo::advanceFreeRunning (int numSamples, int wave, float rate, bool sync, double bpm, double sampleRate) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    beatLocked = false;
+    const auto increment = sync ? syncedIncrement (rate, bpm, sampleRate) : rate / sampleRate;
+    for (int i = 0; i < numSamples; ++i)
+        step (increment, wave);
+
+    value = waveValue (wave);
 }
 
 } // namespace zantor

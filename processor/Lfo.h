@@ -2,6 +2,8 @@
 
 #include "processor/Random48.h"
 
+#include <cmath>
+
 namespace zantor
 {
 
@@ -22,8 +24,26 @@ public:
     void retrigger (int wave) noexcept;
 
     /** One sample: rate in Hz (read as a tempo division while synced). Returns the
-        value, -1..1. */
-    float advance (int wave, float rate, bool sync, bool retrig, double bpm, double beatPosition, double sampleRate) noexcept;
+        value, -1..1. Inline: the render calls it every sample. */
+    float advance (int wave, float rate, bool sync, bool retrig, double bpm, double beatPosition, double sampleRate) noexcept
+    {
+        if (sync && ! retrig)
+        {
+            advanceBeatLocked (wave, rate, beatPosition);
+        }
+        else
+        {
+            beatLocked = false;
+            step (sync ? syncedIncrement (rate, bpm, sampleRate) : rate / sampleRate, wave);
+        }
+
+        value = waveValue (wave);
+        return value;
+    }
+
+    /** numSamples calls of advance at once, for an LFO that runs free (not synced, or
+        retriggered): the phase moves sample by sample as it would there. */
+    void advanceFreeRunning (int numSamples, int wave, float rate, bool sync, double bpm, double sampleRate) noexcept;
 
     float getValue() const noexcept { return value; }
     float getPhase() const noexcept { return (float) phase; }
@@ -31,7 +51,31 @@ public:
     void seed (juce::uint64 newSeed) noexcept { random.setSeed (newSeed); }
 
 private:
-    float waveValue (int wave) const noexcept;
+    static double syncedIncrement (float rate, double bpm, double sampleRate) noexcept;
+    void advanceBeatLocked (int wave, float rate, double beatPosition) noexcept;
+
+    void step (double increment, int wave) noexcept
+    {
+        phase += increment;
+        if (phase >= 1.0)
+        {
+            phase -= std::floor (phase);
+            if (wave == sampleAndHold)
+                heldRandom = random.nextWhite();
+        }
+    }
+
+    float waveValue (int wave) const noexcept
+    {
+        const auto p = (float) phase;
+        switch (wave)
+        {
+            case triangle: return 1.0f - 4.0f * std::abs (p - 0.5f);
+            case saw: return 2.0f * p - 1.0f;
+            case square: return p < 0.5f ? 1.0f : -1.0f;
+            default: return heldRandom;
+        }
+    }
 
     double phase = 0.0;
     float value = 0.0f;

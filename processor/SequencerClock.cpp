@@ -15,6 +15,17 @@ bool consume (std::atomic<bool>& request) noexcept
 {
     return request.load (std::memory_order_relaxed) && request.exchange (false);
 }
+
+/** std::floor through an integer conversion, where the value allows one: the clock
+    takes it every sample. */
+double floorBeats (double x) noexcept
+{
+    if (! (std::abs (x) < 1.0e15))
+        return std::floor (x);
+
+    const auto whole = (double) (std::int64_t) x;
+    return whole > x ? whole - 1.0 : whole;
+}
 } // namespace
 
 SequencerClock::SequencerClock (SequencerFlags& flagsToUse, std::atomic<int>& currentStepToUse)
@@ -32,7 +43,7 @@ std::int64_t SequencerClock::stepCounter (double beat) const noexcept
 {
     // Steps come in pairs; the second of each pair is late by swing x a step.
     const auto pairLength = 2.0 * stepLength;
-    const auto pair = std::floor (beat / pairLength);
+    const auto pair = floorBeats (beat / pairLength);
     const auto rest = beat - pair * pairLength;
     return 2 * (std::int64_t) pair + (rest >= stepLength * (1.0 + swing) ? 1 : 0);
 }
@@ -226,15 +237,12 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
     }
 
     auto s = c + stepOffset;
-    int step = pageOffset + floorMod (s, pitchLength);
-
-    const bool jumped = haveLastPosition && (b < lastBeat - 0.001 || b > lastBeat + beatsPerSample + 0.1);
 
     if (flags.resyncRequested)
     {
         // Back from bypass: take over the position without sounding a step.
         lastStepCounter = s;
-        lastStep = step;
+        lastStep = pageOffset + floorMod (s, pitchLength);
         flags.resyncRequested = false;
     }
     else if (waiting)
@@ -248,6 +256,8 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
     {
         if (realigned || stepOffset != savedStepOffset)
             lastStepCounter = s; // a moved offset is not progress
+
+        const bool jumped = haveLastPosition && (b < lastBeat - 0.001 || b > lastBeat + beatsPerSample + 0.1);
 
         if (! jumped)
         {
@@ -266,6 +276,8 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
 
     if (trigger.sounds)
     {
+        int step = pageOffset + floorMod (s, pitchLength);
+
         if (restartPending)
         {
             stepOffset = -c;

@@ -1,5 +1,7 @@
 #include "processor/Voice.h"
 
+#include "processor/WaveformSteps.h"
+
 #include <cstring>
 
 namespace zantor
@@ -9,6 +11,7 @@ namespace
 {
 
 constexpr int oversampling = Decimator::factor;
+static_assert (std::tuple_size<Steps>::value == oversampling);
 constexpr int metalWave = 2;
 constexpr float soundingThreshold = 0.0001f;
 constexpr float vcaSilence = 0.000001f;
@@ -195,20 +198,16 @@ VoiceOutput Voice::renderOscillators() noexcept
     fmSmoother.setTargetValue (fmAmount);
     const auto fmDepth = fmSmoother.getNextValue() * f2;
 
-    // One instance of the oscillator core per pair of waves, so the inner loop does not
-    // branch on them. Unknown wave numbers play a sine, as oscillatorWaveform does.
-    using OscillatorCore = float (Voice::*) (float, float, float) noexcept;
-    static constexpr OscillatorCore cores[4][3] {
-        { &Voice::renderOscillatorCore<0, 0>, &Voice::renderOscillatorCore<0, 1>, &Voice::renderOscillatorCore<0, 2> },
-        { &Voice::renderOscillatorCore<1, 0>, &Voice::renderOscillatorCore<1, 1>, &Voice::renderOscillatorCore<1, 2> },
-        { &Voice::renderOscillatorCore<2, 0>, &Voice::renderOscillatorCore<2, 1>, &Voice::renderOscillatorCore<2, 2> },
-        { &Voice::renderOscillatorCore<3, 0>, &Voice::renderOscillatorCore<3, 1>, &Voice::renderOscillatorCore<3, 2> }
-    };
-    const auto core = cores[vco1Wave >= 0 && vco1Wave <= 3 ? vco1Wave : 3][vco2Wave >= 0 && vco2Wave <= 2 ? vco2Wave : 2];
+    if (vco1Wave != coreWave1 || vco2Wave != coreWave2)
+    {
+        coreWave1 = vco1Wave;
+        coreWave2 = vco2Wave;
+        core = findOscillatorCore();
+    }
 
     // The pitch terms are constant over the eight oversampled steps of this sample.
-    const auto vco1Frequency = f1 * exp2Pitch ((pitchMod + vco1PitchMod + e1 * vco1EgAmt * velocity) / 12.0f);
-    const auto vco2Frequency = f2 * exp2Pitch ((pitchMod + vco2PitchMod + e2 * vco2EgAmt * velocity) / 12.0f);
+    const auto vco1Frequency = f1 * pitchRatio (0, (pitchMod + vco1PitchMod + e1 * vco1EgAmt * velocity) / 12.0f);
+    const auto vco2Frequency = f2 * pitchRatio (1, (pitchMod + vco2PitchMod + e2 * vco2EgAmt * velocity) / 12.0f);
     const auto oscillators = (this->*core) (vco1Frequency, vco2Frequency, fmDepth);
 
     out.whiteNoise = random.nextWhite();
@@ -222,6 +221,29 @@ VoiceOutput Voice::renderOscillators() noexcept
     return out;
 }
 
+Voice::OscillatorCore Voice::findOscillatorCore() const noexcept
+{
+    // One instance of the oscillator core per pair of waves, so the inner loop does not
+    // branch on them. Unknown wave numbers play a sine, as oscillatorWaveform does.
+    static constexpr OscillatorCore cores[4][3] {
+        { &Voice::renderOscillatorCore<0, 0>, &Voice::renderOscillatorCore<0, 1>, &Voice::renderOscillatorCore<0, 2> },
+        { &Voice::renderOscillatorCore<1, 0>, &Voice::renderOscillatorCore<1, 1>, &Voice::renderOscillatorCore<1, 2> },
+        { &Voice::renderOscillatorCore<2, 0>, &Voice::renderOscillatorCore<2, 1>, &Voice::renderOscillatorCore<2, 2> },
+        { &Voice::renderOscillatorCore<3, 0>, &Voice::renderOscillatorCore<3, 1>, &Voice::renderOscillatorCore<3, 2> }
+    };
+    return cores[vco1Wave >= 0 && vco1Wave <= 3 ? vco1Wave : 3][vco2Wave >= 0 && vco2Wave <= 2 ? vco2Wave : 2];
+}
+
+float Voice::pitchRatio (size_t oscillator, float octaves) noexcept
+{
+    if (octaves != lastPitchOctaves[oscillator])
+    {
+        lastPitchOctaves[oscillator] = octaves;
+        lastPitchRatio[oscillator] = exp2Pitch (octaves);
+    }
+    return lastPitchRatio[oscillator];
+}
+
 template <int wave1, int wave2>
 float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, float fmDepth) noexcept
 {
@@ -233,84 +255,134 @@ float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, flo
     const auto i2Base = clampFrequency (vco2Frequency, 0.0f, nyquist) * incrementPerHz;
     const auto i2PerVco1 = 2.0f * fmDepth * incrementPerHz;
 
-    const auto sync = hardSync;
-    const auto level1 = vco1Level;
-    const auto level2 = vco2Level;
-    auto phase1 = vco1Phase;
-    auto direction = vco1Direction;
-    auto phase2 = vco2Phase;
-    std::array<float, Decimator::factor> oversampled;
+    // The phases accumulate step by step, as they always have; the waves of the eight
+    // steps are then looked up side by side.
+    Steps g, syncFractions;
+    unsigned syncEvents = 0; // bit n: VCO 1 passed its sync point in step n
 
-    // Metal's increment is fixed for the sample and it gives no sync events, so it
-    // renders all eight steps at once.
     if constexpr (wave1 == metalWave)
-        metal.process (i1, oversampled);
-
-    for (auto& sample : oversampled)
     {
-        float g;
-        auto syncEvent = false;
-        auto syncFraction = 1.0f;
+        // Metal's increment is fixed for the sample and it gives no sync events.
+        metal.process (i1, g);
+    }
+    else
+    {
+        Steps phases, directions;
+        auto phase1 = vco1Phase;
+        auto direction = vco1Direction;
 
-        if constexpr (wave1 == metalWave)
+        // Mostly the phase runs the whole sample without reaching either end.
+        const auto increment = i1 * direction;
+        auto p = phase1;
+        for (auto& phase : phases)
+            phase = p += increment;
+
+        const auto steady = p < 1.0f && p >= 0.0f;
+
+        if (steady)
         {
-            g = sample;
-        }
-        else
-        {
-            // A triangle core: the phase runs up to 1 and back down to 0. The top of each
-            // sweep is VCO 1's sync point; the sync fraction is the part of the step before it.
-            auto p = phase1 + i1 * direction;
-
-            if (p >= 1.0f)
-            {
-                syncFraction = juce::jlimit (0.0f, 1.0f, (1.0f - phase1) / std::max (i1 * direction, 1.0e-12f));
-                p = 2.0f - p;
-                direction = -direction;
-                syncEvent = true;
-            }
-
-            if (p < 0.0f)
-            {
-                p = -p;
-                direction = -direction;
-            }
-
+            directions.fill (direction);
             phase1 = p;
-
-            // Every wave is odd-symmetric about its middle, so flipping the sign on the
-            // way down continues the wave at VCO 1's frequency. Only the size of the
-            // increment matters to the wave, and that is i1 either way.
-            g = oscillatorWaveform (wave1, p, i1) * direction;
-        }
-
-        // Through-zero FM from VCO 1, limited to the oversampled Nyquist frequency either way.
-        const auto i2 = clampFrequency (i2Base + i2PerVco1 * g, -0.5f, 0.5f);
-        float h;
-
-        if (sync && syncEvent)
-        {
-            const auto before = syncFraction;
-            const auto after = 1.0f - syncFraction;
-            const auto atSync = wrapPhase (phase2 + i2 * before);
-            const auto afterReset = wrapPhase (after * i2);
-
-            h = after * oscillatorWaveform (wave2, afterReset, after * i2)
-              + before * oscillatorWaveform (wave2, atSync, before * i2);
-            phase2 = afterReset;
         }
         else
         {
-            phase2 = wrapPhase (phase2 + i2);
-            h = oscillatorWaveform (wave2, phase2, i2);
+            for (std::size_t n = 0; n < phases.size(); ++n)
+            {
+                // A triangle core: the phase runs up to 1 and back down to 0. The top of each
+                // sweep is VCO 1's sync point; the sync fraction is the part of the step before it.
+                p = phase1 + i1 * direction;
+
+                if (p >= 1.0f)
+                {
+                    syncFractions[n] = juce::jlimit (0.0f, 1.0f, (1.0f - phase1) / std::max (i1 * direction, 1.0e-12f));
+                    p = 2.0f - p;
+                    direction = -direction;
+                    syncEvents |= 1u << n;
+                }
+
+                if (p < 0.0f)
+                {
+                    p = -p;
+                    direction = -direction;
+                }
+
+                phase1 = p;
+                phases[n] = p;
+                directions[n] = direction;
+            }
         }
 
-        sample = h * level2 + g * level1;
+        vco1Phase = phase1;
+        vco1Direction = direction;
+
+        // Every wave is odd-symmetric about its middle, so flipping the sign on the
+        // way down continues the wave at VCO 1's frequency. Only the size of the
+        // increment matters to the wave, and that is i1 either way.
+        if (wave1 == 0 && steady && squareIsFlatBetween (phases.front(), phases.back(), juce::jlimit (0.0f, 0.5f, i1)))
+        {
+            // The square holds one level for the whole sample.
+            g.fill ((phases.front() < 0.5f ? 1.0f : -1.0f) * direction);
+        }
+        else
+        {
+            Steps increments;
+            increments.fill (i1);
+            waveformSteps<wave1> (phases, increments, g);
+
+            for (std::size_t n = 0; n < g.size(); ++n)
+                g[n] *= directions[n];
+        }
     }
 
-    vco1Phase = phase1;
-    vco1Direction = direction;
+    // Through-zero FM from VCO 1, limited to the oversampled Nyquist frequency either way.
+    Steps i2;
+    fmIncrements (i2Base, i2PerVco1, g, i2);
+
+    if (! hardSync)
+        syncEvents = 0;
+
+    Steps phases2;
+    auto phase2 = vco2Phase;
+
+    // Mostly VCO 2 neither wraps nor resets within the sample.
+    for (std::size_t n = 0; n < phases2.size(); ++n)
+        phases2[n] = phase2 += i2[n];
+
+    if (syncEvents != 0 || ! withinOnePeriod (phases2))
+    {
+        phase2 = vco2Phase;
+
+        for (std::size_t n = 0; n < phases2.size(); ++n)
+        {
+            phase2 = (syncEvents & (1u << n)) != 0 ? wrapPhase ((1.0f - syncFractions[n]) * i2[n])
+                                                   : wrapPhase (phase2 + i2[n]);
+            phases2[n] = phase2;
+        }
+    }
+
+    Steps h;
+    waveformSteps<wave2> (phases2, i2, h);
+
+    // A synced step mixes the wave up to the reset with the wave after it.
+    for (std::size_t n = 0; syncEvents >> n != 0; ++n)
+    {
+        if ((syncEvents & (1u << n)) == 0)
+            continue;
+
+        const auto before = syncFractions[n];
+        const auto after = 1.0f - before;
+        const auto atSync = wrapPhase ((n == 0 ? vco2Phase : phases2[n - 1]) + i2[n] * before);
+
+        h[n] = after * oscillatorWaveform (wave2, phases2[n], after * i2[n])
+             + before * oscillatorWaveform (wave2, atSync, before * i2[n]);
+    }
+
     vco2Phase = phase2;
+
+    Steps oversampled;
+    for (std::size_t n = 0; n < oversampled.size(); ++n)
+        oversampled[n] = h[n] * vco2Level + g[n] * vco1Level;
+
     return decimator.process (oversampled);
 }
 

@@ -80,6 +80,9 @@ public:
 private:
     template <int wave1, int wave2>
     float renderOscillatorCore (float vco1Frequency, float vco2Frequency, float fmDepth) noexcept;
+    using OscillatorCore = float (Voice::*) (float, float, float) noexcept;
+    OscillatorCore findOscillatorCore() const noexcept;
+    float pitchRatio (size_t oscillator, float octaves) noexcept;
     float renderNoise (float white) noexcept;
     float renderClick() noexcept;
     float followVca (float target) noexcept;
@@ -104,6 +107,13 @@ private:
 
     float vcaOut = 0.0f;
     float oneMsCoefficient = 0.0f;
+
+    // The oscillator core of the current waves, and each oscillator's last pitch term
+    // with its ratio: both mostly hold still from sample to sample.
+    OscillatorCore core = nullptr;
+    int coreWave1 = -1, coreWave2 = -1;
+    std::array<float, 2> lastPitchOctaves { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() };
+    std::array<float, 2> lastPitchRatio { 1.0f, 1.0f };
     Decimator decimator;
 };
 
