@@ -2,6 +2,7 @@
 // real X window, resized, closed and reopened, with two instances at once.
 
 #include "HostedPlugin.h"
+#include "../support/HostedPluginState.h"
 #include "../support/DesktopWindow.h" // interns the window-manager atoms a bare X server lacks
 #include "../support/MessagePump.h"
 
@@ -23,25 +24,9 @@ struct HostedEditor : ::testing::Test
         return hosted;
     }
 
-    // The plug-in's own state inside what JUCE's VST3 hosting saves.
-    static std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock hostState;
-        plugin.getStateInformation (hostState);
-
-        const auto wrapper = juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-        if (component == nullptr)
-            return {};
-
-        juce::MemoryBlock chunk;
-        chunk.fromBase64Encoding (component->getAllSubText());
-        return juce::AudioPluginInstance::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-    }
-
     static juce::Point<int> savedSize (juce::AudioPluginInstance& plugin)
     {
-        const auto state = pluginState (plugin);
+        const auto state = pluginStateOf (plugin);
         if (state == nullptr)
             return { -1, -1 };
         return { state->getIntAttribute ("editorWidth", -1), state->getIntAttribute ("editorHeight", -1) };
@@ -86,7 +71,7 @@ TEST_F (HostedEditor, OpensAtTheDefaultSizeAndSavesItsResizedSize)
     ASSERT_TRUE (hosted);
     ASSERT_TRUE (hosted.instance->hasEditor());
 
-    const auto before = pluginState (*hosted.instance);
+    const auto before = pluginStateOf (*hosted.instance);
 
     {
         OpenWindow open (*hosted.instance);
@@ -114,7 +99,7 @@ TEST_F (HostedEditor, OpensAtTheDefaultSizeAndSavesItsResizedSize)
         EXPECT_EQ (open.editor->getHeight(), 569);
     }
 
-    auto after = pluginState (*hosted.instance);
+    auto after = pluginStateOf (*hosted.instance);
     ASSERT_NE (before, nullptr);
     ASSERT_NE (after, nullptr);
     after->setAttribute ("editorWidth", before->getIntAttribute ("editorWidth"));

@@ -2,6 +2,7 @@
 // hosting and the plug-in's wrapper reach the instance's own decoder.
 
 #include "HostedPlugin.h"
+#include "../support/HostedPluginState.h"
 #include "processor/QVProcessor.h"
 #include "../support/MessagePump.h"
 #include "../support/RemoteBlocks.h"
@@ -36,20 +37,7 @@ struct HostedRemote : ::testing::Test
             plugin().releaseResources();
     }
 
-    std::unique_ptr<juce::XmlElement> pluginState()
-    {
-        juce::MemoryBlock hostState;
-        plugin().getStateInformation (hostState);
-
-        const auto wrapper = juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-        if (component == nullptr)
-            return {};
-
-        juce::MemoryBlock chunk;
-        chunk.fromBase64Encoding (component->getAllSubText());
-        return juce::AudioPluginInstance::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-    }
+    std::unique_ptr<juce::XmlElement> pluginState() { return pluginStateOf (plugin()); }
 
     // The host keeps one value per controller and block, so each message takes a block.
     void sendMessage (RemoteMessage message)

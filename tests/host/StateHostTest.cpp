@@ -2,6 +2,7 @@
 // bundle, restored into another.
 
 #include "HostedPlugin.h"
+#include "../support/HostedPluginState.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +29,6 @@ struct HostedState : ::testing::Test
         for (int i = 0; i < hosted.countOwnParameters(); ++i)
             values.push_back (parameters[i]->getValue());
         return values;
-    }
-
-    // The plug-in's own state inside what JUCE's VST3 hosting saves. The host's view of
-    // the parameters follows a program change only later, on the wrapper's timer.
-    static std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock hostState;
-        plugin.getStateInformation (hostState);
-
-        const auto wrapper = juce::AudioPluginInstance::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-        if (component == nullptr)
-            return {};
-
-        juce::MemoryBlock chunk;
-        chunk.fromBase64Encoding (component->getAllSubText());
-        return juce::AudioPluginInstance::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     }
 
     static juce::String paramValue (const juce::XmlElement& state, const char* id)
@@ -138,7 +122,7 @@ TEST_F (HostedState, ProgramsAreInitThenTheFactoryPresets)
     // Closed HH: Metal through the high-pass filter.
     plugin.setCurrentProgram (2);
     EXPECT_EQ (plugin.getCurrentProgram(), 2);
-    auto state = pluginState (plugin);
+    auto state = pluginStateOf (plugin);
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getStringAttribute ("currentPresetName"), "Closed HH");
     EXPECT_EQ (state->getStringAttribute ("currentPresetSource"), "factory");
@@ -149,7 +133,7 @@ TEST_F (HostedState, ProgramsAreInitThenTheFactoryPresets)
     plugin.getStateInformation (closedHH);
 
     plugin.setCurrentProgram (0);
-    state = pluginState (plugin);
+    state = pluginStateOf (plugin);
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getStringAttribute ("currentPresetName"), "Init");
     EXPECT_EQ (paramValue (*state, "vco1Wave").getIntValue(), 0);
@@ -184,7 +168,7 @@ TEST_F (HostedState, MidiControllersReachTheirParameters)
     render ({ { 119, 10 } });
     render ({});
 
-    const auto state = pluginState (plugin);
+    const auto state = pluginStateOf (plugin);
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (paramValue (*state, "cutoff"), "20000.0");
     EXPECT_EQ (paramValue (*state, "seqRun"), "0.0");
