@@ -263,7 +263,8 @@ void DrumRenderer::render (float* left,
 
     auto applyLaneModulation = [&]
     {
-        ModulationTargets lanes;
+        auto& lanes = laneSums;
+        lanes.clear();
         lanes.add (stepModA, modAKind, 1.0f);
         lanes.add (stepModB, modBKind, 1.0f);
         for (int r = 0; r < numLaneRouted; ++r)
@@ -311,9 +312,7 @@ void DrumRenderer::render (float* left,
         const auto volume = smoothedVolume.getNextValue();
 
         auto& m = modulation;
-        m.clear();
-        m.add (stepModA, modAKind, 1.0f);
-        m.add (stepModB, modBKind, 1.0f);
+        m = laneSums;
 
         const auto lfoValue = lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
 

@@ -100,7 +100,7 @@ private:
     float stepModA = 0.0f, stepModB = 0.0f;
     Saturator preSaturator, postSaturator;
     ModulatedDecay vcfDecay, vcaDecay, vcoDecay, vco2Decay, noiseDecay, clickDecay;
-    ModulationTargets modulation;
+    ModulationTargets laneSums, modulation; // the mod lanes' sums change only when a step sounds
 };
 
 } // namespace zantor
