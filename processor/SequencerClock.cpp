@@ -48,8 +48,22 @@ std::int64_t SequencerClock::stepCounter (double beat) const noexcept
     return 2 * (std::int64_t) pair + (rest >= stepLength * (1.0 + swing) ? 1 : 0);
 }
 
+void SequencerClock::setQuietSpan (std::int64_t counter, double beat) noexcept
+{
+    // The beats that give this counter, less a margin far wider than the rounding of
+    // stepCounter's arithmetic, so that every beat inside gives the same counter.
+    const auto pairLength = 2.0 * stepLength;
+    const auto pairStart = (double) (counter >= 0 ? counter / 2 : -((1 - counter) / 2)) * pairLength;
+    const auto secondStart = pairStart + stepLength * (1.0 + swing);
+    const auto margin = 1.0e-9 * (std::abs (beat) + 1.0);
+    const bool second = (counter & 1) != 0;
+    quietFrom = (second ? secondStart : pairStart) + margin;
+    quietUntil = (second ? pairStart + pairLength : secondStart) - margin;
+}
+
 void SequencerClock::beginBlock (const HostTransport& transport, const ClockSettings& settings, double nowMs) noexcept
 {
+    quietFrom = quietUntil = 0.0;
     flags.hostPositionValid = transport.hasPosition;
     flags.hostTempoTimes10 = transport.tempoTimes10();
     blockStartPpq = transport.ppqPosition;
@@ -158,6 +172,16 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
         // Without a host position every block counts from beat 0.
         beatPosition += beatsPerSample;
         b = sampleIndex * beatsPerSample;
+    }
+
+    // Inside the span of the step counter that last sounded or was taken over, with no
+    // request pending, a sample sounds nothing and changes nothing but the last beat.
+    if (b >= quietFrom && b < quietUntil && ! flags.startRequested.load (std::memory_order_relaxed)
+        && ! flags.resetRequested.load (std::memory_order_relaxed) && ! flags.joinPending.load (std::memory_order_relaxed)
+        && ! flags.resyncRequested.load (std::memory_order_relaxed))
+    {
+        lastBeat = b;
+        return trigger;
     }
 
     const auto c = stepCounter (b);
@@ -295,6 +319,11 @@ StepTrigger SequencerClock::tick (int sampleIndex) noexcept
         trigger.modAStep = pageOffset + floorMod (s, laneLengths[2]);
         trigger.modBStep = pageOffset + floorMod (s, laneLengths[3]);
     }
+
+    if (lastStep >= 0 && lastStepCounter == s && stepOffset == savedStepOffset && ! clockMultChanged)
+        setQuietSpan (c, b);
+    else
+        quietFrom = quietUntil = 0.0;
 
     return trigger;
 }

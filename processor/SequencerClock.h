@@ -67,6 +67,7 @@ public:
 private:
     static int floorMod (std::int64_t value, int length) noexcept;
     std::int64_t stepCounter (double beat) const noexcept;
+    void setQuietSpan (std::int64_t counter, double beat) noexcept;
 
     SequencerFlags& flags;
     std::atomic<int>& currentStep;
@@ -81,6 +82,7 @@ private:
     long long joinWaitSamples = 0;
     double internalBeat = 0.0, beatPosition = 0.0;
     int lastClockMultIndex = -1;
+    double quietFrom = 0.0, quietUntil = 0.0; // beats where a sample can only repeat the last step counter
 
     // This block's decisions.
     double bpm = 120.0, beatsPerSample = 0.0, blockStartPpq = 0.0, stepLength = 0.25, swing = 0.0;
