@@ -1,5 +1,7 @@
 #include "processor/DrumRenderer.h"
 
+#include "processor/FastExp2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,7 @@ namespace Kind = ModulationKind;
 
 float clampUnit (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
 float clampBipolar (float x) noexcept { return juce::jlimit (-1.0f, 1.0f, x); }
-float octaves (float modulation) noexcept { return modulation == 0.0f ? 1.0f : std::exp2 (2.0f * modulation); }
+float octaves (float modulation) noexcept { return modulation == 0.0f ? 1.0f : fastExp2 (2.0f * modulation); }
 
 } // namespace
 
@@ -352,7 +354,7 @@ void DrumRenderer::render (float* left,
         const auto noiseAmount = clampUnit (p.noiseVcfMod + m[Kind::noiseVcf]);
         const auto envelopeOffset = s >= 0.0f ? s * out.filterEnvelope * 8500.0f
                                               : s * out.filterEnvelope * (cutoff - 20.0f);
-        const auto noiseSweep = noiseAmount > 0.0f ? std::exp2 (4.0f * noiseAmount * out.whiteNoise) : 1.0f;
+        const auto noiseSweep = noiseAmount > 0.0f ? fastExp2 (4.0f * noiseAmount * out.whiteNoise) : 1.0f;
         filter.setCutoff (juce::jlimit (20.0f, 20000.0f, envelopeOffset + cutoff * noiseSweep));
 
         const auto pre = juce::jlimit (1.0f, 10.0f, smoothedPreDrive.getNextValue() + 4.5f * m[Kind::preDrive]);

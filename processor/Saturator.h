@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/FastExp2.h"
+
 #include <cmath>
 
 namespace zantor
@@ -20,18 +22,19 @@ public:
         return tanh (drive * x) * normalisation;
     }
 
-    /** tanh through one exp, at a fraction of std::tanh's cost: within 2e-7 of it,
-        and with small signals kept to full relative precision by a series. */
+    /** tanh through one fastExp2, at a fraction of std::tanh's cost: within 2e-7 of
+        it, and with small signals kept to full relative precision by a series. */
     static float tanh (float x) noexcept
     {
+        // A NaN takes the series, which passes it on.
         const auto a = std::abs (x);
-        if (a < 0.1f)
+        if (! (a >= 0.1f))
         {
             const auto x2 = x * x;
             return x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f))));
         }
 
-        const auto e = std::exp (-2.0f * a);
+        const auto e = fastExp2 (-2.88539008f * a); // e^(-2a), as -2a / ln 2 octaves
         return std::copysign ((1.0f - e) / (1.0f + e), x);
     }
 

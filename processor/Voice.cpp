@@ -1,8 +1,7 @@
 #include "processor/Voice.h"
 
+#include "processor/FastExp2.h"
 #include "processor/WaveformSteps.h"
-
-#include <cstring>
 
 namespace zantor
 {
@@ -31,26 +30,6 @@ float wrapPhase (float phase) noexcept
         phase += 1.0f;
 
     return phase;
-}
-
-/** 2^x for the pitch terms, from an exact power of two and a polynomial for the
-    fraction: within 2e-7 of std::exp2 at a fraction of its cost. x is held within
-    the normal float range (a NaN gives the bottom of it). */
-float exp2Pitch (float x) noexcept
-{
-    x = x > -126.0f ? (x < 127.0f ? x : 127.0f) : -126.0f;
-
-    auto whole = (int) x;
-
-    if (x < (float) whole)
-        --whole;
-
-    const auto f = x - (float) whole;
-    const auto fraction = 0.99999994f + f * (0.693153083f + f * (0.240153626f + f * (0.0558263138f + f * (0.00898934714f + f * 0.0018775739f))));
-    const auto bits = (juce::uint32) (whole + 127) << 23;
-    float power;
-    std::memcpy (&power, &bits, sizeof (power));
-    return fraction * power;
 }
 
 /** Like jlimit, but a NaN comes out as the lower limit, so nothing non-finite
@@ -239,7 +218,7 @@ float Voice::pitchRatio (size_t oscillator, float octaves) noexcept
     if (octaves != lastPitchOctaves[oscillator])
     {
         lastPitchOctaves[oscillator] = octaves;
-        lastPitchRatio[oscillator] = exp2Pitch (octaves);
+        lastPitchRatio[oscillator] = fastExp2 (octaves);
     }
     return lastPitchRatio[oscillator];
 }
