@@ -213,6 +213,25 @@ void DrumRenderer::applyModulation (int kind, float m, const RenderParameters& p
     }
 }
 
+void DrumRenderer::renderRun (const ChainRun::Settings& settings, float* left, float* right) noexcept
+{
+    run.take (ChainRun::baseCutoff, smoothedCutoff);
+    run.take (ChainRun::resonance, smoothedResonance);
+    run.take (ChainRun::volume, smoothedVolume);
+    run.take (ChainRun::preDrive, smoothedPreDrive);
+    run.take (ChainRun::postDrive, smoothedPostDrive);
+    run.prepareFilterInput (settings, preSaturator);
+
+    for (int i = 0; i < run.size(); ++i)
+    {
+        filter.setResonance (run.resonanceAt (i));
+        filter.setCutoff (run.cutoffAt (i));
+        run.setFilterOutput (i, filter.processSample (run.filterInputAt (i)));
+    }
+
+    run.finish (settings, postSaturator, left, right);
+}
+
 void DrumRenderer::render (float* left,
                            float* right,
                            int numSamples,
@@ -286,8 +305,31 @@ void DrumRenderer::render (float* left,
         return;
     }
 
+    // The LFO adds to one kind's sum, except when it scales the velocity.
+    const int lfoSumKind = lfoKind != Kind::velocity ? lfoKind : Kind::off;
+    ChainRun::Settings runSettings;
+    runSettings.lfoKind = lfoSumKind;
+    runSettings.vcfEgAmt = p.vcfEgAmt;
+    runSettings.noiseVcfMod = p.noiseVcfMod;
+    runSettings.preTrim = p.preTrim;
+
+    int runStart = 0;
+    auto finishRun = [&] (int end)
+    {
+        if (! run.isEmpty())
+            renderRun (runSettings, left + runStart, right != nullptr ? right + runStart : nullptr);
+        runStart = end;
+    };
+
+    auto startLaneModulation = [&]
+    {
+        applyLaneModulation();
+        runSettings.laneSums = laneSums;
+        runSettings.lfoDepth = lfoAmountNow * lfoDepth;
+    };
+
     int nextNote = 0;
-    applyLaneModulation();
+    startLaneModulation();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -296,38 +338,29 @@ void DrumRenderer::render (float* left,
 
         if (step.sounds)
         {
+            finishRun (i); // made with the lane sums until now
+
             const auto& steps = sequencer.steps;
             stepNote = steps[(size_t) step.pitchStep].pitch;
             stepVelocity = steps[(size_t) step.velocityStep].velocity;
             stepModA = 2.0f * steps[(size_t) step.modAStep].modA - 1.0f;
             stepModB = 2.0f * steps[(size_t) step.modBStep].modB - 1.0f;
-            applyLaneModulation();
+            startLaneModulation();
         }
 
         const bool noteDue = nextNote < numNotes && notes[nextNote].sampleOffset <= i;
         if (lfoRetrig && (step.sounds || noteDue))
             lfo.retrigger (lfoWave);
 
-        const auto level1 = smoothedVco1Level.getNextValue();
-        const auto level2 = smoothedVco2Level.getNextValue();
-        const auto baseCutoff = smoothedCutoff.getNextValue();
-        const auto volume = smoothedVolume.getNextValue();
-
-        auto& m = modulation;
-        m = laneSums;
-
         const auto lfoValue = lfo.advance (lfoWave, lfoRateHz, lfoSync, lfoRetrig, bpm, clock.getBeatPosition(), sampleRate);
+        const auto lfoTerm = lfoValue * runSettings.lfoDepth;
+        auto modulated = [&] (int kind) { return kind == lfoSumKind ? laneSums[kind] + lfoTerm : laneSums[kind]; };
 
-        if (lfoKind != Kind::velocity)
-            m.add (lfoValue, lfoKind, lfoAmountNow * lfoDepth);
-
-        voice.vco1Level = clampUnit (level1 + m[Kind::vco1Level]);
-        voice.vco2Level = clampUnit (level2 + m[Kind::vco2Level]);
-        const auto cutoff = juce::jlimit (20.0f, 20000.0f, baseCutoff * octaves (m[Kind::cutoff]));
-        filter.setResonance (clampUnit (smoothedResonance.getNextValue() + 0.5f * m[Kind::resonance]));
+        voice.vco1Level = clampUnit (smoothedVco1Level.getNextValue() + modulated (Kind::vco1Level));
+        voice.vco2Level = clampUnit (smoothedVco2Level.getNextValue() + modulated (Kind::vco2Level));
 
         if (lfoVoiceKind != Kind::off)
-            applyModulation (lfoVoiceKind, m[lfoVoiceKind], p);
+            applyModulation (lfoVoiceKind, modulated (lfoVoiceKind), p);
 
         auto scaleVelocity = [&] (float v)
         {
@@ -346,42 +379,13 @@ void DrumRenderer::render (float* left,
             voice.noteOn ((float) notes[nextNote].note, scaleVelocity (notes[nextNote].velocity));
         }
 
-        const auto out = voice.renderOscillators();
+        run.push (voice.renderOscillators(), lfoValue);
 
-        // A signed square gives the envelope amount a finer touch near 0.
-        const auto e = clampBipolar (p.vcfEgAmt + 0.5f * m[Kind::vcfEg]);
-        const auto s = e * std::abs (e);
-        const auto noiseAmount = clampUnit (p.noiseVcfMod + m[Kind::noiseVcf]);
-        const auto envelopeOffset = s >= 0.0f ? s * out.filterEnvelope * 8500.0f
-                                              : s * out.filterEnvelope * (cutoff - 20.0f);
-        const auto noiseSweep = noiseAmount > 0.0f ? fastExp2 (4.0f * noiseAmount * out.whiteNoise) : 1.0f;
-        filter.setCutoff (juce::jlimit (20.0f, 20000.0f, envelopeOffset + cutoff * noiseSweep));
-
-        const auto pre = juce::jlimit (1.0f, 10.0f, smoothedPreDrive.getNextValue() + 4.5f * m[Kind::preDrive]);
-        const auto post = juce::jlimit (1.0f, 10.0f, smoothedPostDrive.getNextValue() + 4.5f * m[Kind::postDrive]);
-        const auto g = pre * p.preTrim;
-        const auto x = g > 1.01f ? preSaturator.process (out.mix, g) : g * out.mix;
-
-        const auto y = filter.processSample (x);
-
-        auto z = (y + out.noiseBypassed + out.clickBypassed) * volume * out.vcaGain;
-        if (post > 1.01f)
-            z = postSaturator.process (z, post);
-        if (! std::isfinite (z))
-            z = 0.0f;
-
-        if (right != nullptr)
-        {
-            const auto panPosition = clampBipolar (m[Kind::pan]);
-            left[i] = z * (panPosition > 0.0f ? 1.0f - panPosition : 1.0f);
-            right[i] = z * (panPosition < 0.0f ? 1.0f + panPosition : 1.0f);
-        }
-        else
-        {
-            left[i] = z;
-        }
+        if (run.isFull())
+            finishRun (i + 1);
     }
 
+    finishRun (numSamples);
     clock.endBlock();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ChainRun.h"
 #include "processor/HostTransport.h"
 #include "processor/LadderFilter.h"
 #include "processor/Lfo.h"
@@ -86,6 +87,8 @@ private:
     void applyModulation (int kind, float modulation, const RenderParameters& p) noexcept;
     static bool isVoiceSetting (int kind) noexcept;
     bool resonanceMayBeModulated (int modAKind, int modBKind, int lfoKind) const noexcept;
+    /** The chain after the voice for the samples of the run, which start at left and right. */
+    void renderRun (const ChainRun::Settings& settings, float* left, float* right) noexcept;
     void renderSilence (float* left, float* right, int numSamples, const RenderParameters& p,
                         int modAKind, int modBKind, double bpm) noexcept;
 
@@ -100,7 +103,8 @@ private:
     float stepModA = 0.0f, stepModB = 0.0f;
     Saturator preSaturator, postSaturator;
     ModulatedDecay vcfDecay, vcaDecay, vcoDecay, vco2Decay, noiseDecay, clickDecay;
-    ModulationTargets laneSums, modulation; // the mod lanes' sums change only when a step sounds
+    ModulationTargets laneSums; // the mod lanes' sums change only when a step sounds
+    ChainRun run;
 };
 
 } // namespace zantor

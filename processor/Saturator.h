@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/FastExp2.h"
+#include "processor/FloatLanes.h"
 
 #include <cmath>
 
@@ -22,6 +22,19 @@ public:
         return tanh (drive * x) * normalisation;
     }
 
+    /** process for four samples, each at its own drive. */
+    Lanes process (Lanes x, Lanes drive) noexcept
+    {
+        auto scale = Lanes::broadcast (normalisation);
+        if (! (drive == Lanes::broadcast (lastDrive)).all())
+        {
+            scale = Lanes::broadcast (1.0f) / tanh (drive);
+            lastDrive = drive.last();
+            normalisation = scale.last();
+        }
+        return tanh (drive * x) * scale;
+    }
+
     /** tanh through one fastExp2, at a fraction of std::tanh's cost: within 2e-7 of
         it, and with small signals kept to full relative precision by a series. */
     static float tanh (float x) noexcept
@@ -36,6 +49,20 @@ public:
 
         const auto e = fastExp2 (-2.88539008f * a); // e^(-2a), as -2a / ln 2 octaves
         return std::copysign ((1.0f - e) / (1.0f + e), x);
+    }
+
+    static Lanes tanh (Lanes x) noexcept
+    {
+        const auto a = x.abs();
+        const auto x2 = x * x;
+        auto c = [] (float k) { return Lanes::broadcast (k); };
+        const auto series = x * (c (1.0f) + x2 * (c (-1.0f / 3.0f) + x2 * (c (2.0f / 15.0f) + x2 * c (-17.0f / 315.0f))));
+        const auto large = a >= c (0.1f);
+        if (! large.any())
+            return series;
+
+        const auto e = fastExp2 (c (-2.88539008f) * a);
+        return Lanes::select (large, ((c (1.0f) - e) / (c (1.0f) + e)).withSignOf (x), series);
     }
 
 private:
