@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/FloatLanes.h"
+#include "processor/LadderFilter.h"
 #include "processor/Modulation.h"
 #include "processor/Saturator.h"
 #include "processor/Voice.h"
@@ -54,17 +55,15 @@ public:
     /** Works out each sample's cutoff, resonance and driven filter input. */
     void prepareFilterInput (const Settings& settings, Saturator& preSaturator) noexcept;
 
-    /** Each sample's filter settings and input, and where its output goes. */
-    float cutoffAt (int i) const noexcept      { return cutoff[(std::size_t) i]; }
-    float resonanceAt (int i) const noexcept   { return resonanceSetting[(std::size_t) i]; }
-    float filterInputAt (int i) const noexcept { return driven[(std::size_t) i]; }
-    void setFilterOutput (int i, float y) noexcept { filtered[(std::size_t) i] = y; }
+    /** Filters the run's driven input. */
+    void filter (LadderFilter& ladder) noexcept
+    {
+        ladder.processRun (cutoff.data(), resonanceSetting.data(), driven.data(), filtered.data(), length);
+    }
 
     /** The rest of the chain into left and, when it is not null, right; then the run
         is empty. */
     void finish (const Settings& settings, Saturator& postSaturator, float* left, float* right) noexcept;
-
-    int size() const noexcept  { return length; }
 
 private:
     // Three lanes past the end, so the last samples form a whole group of four; what

@@ -222,12 +222,7 @@ void DrumRenderer::renderRun (const ChainRun::Settings& settings, float* left, f
     run.take (ChainRun::postDrive, smoothedPostDrive);
     run.prepareFilterInput (settings, preSaturator);
 
-    for (int i = 0; i < run.size(); ++i)
-    {
-        filter.setResonance (run.resonanceAt (i));
-        filter.setCutoff (run.cutoffAt (i));
-        run.setFilterOutput (i, filter.processSample (run.filterInputAt (i)));
-    }
+    run.filter (filter);
 
     run.finish (settings, postSaturator, left, right);
 }

@@ -23,6 +23,10 @@ struct Lanes
 #if defined(__SSE2__)
     __m128 v;
 
+    Lanes() = default;
+    Lanes (float x) noexcept : v (_mm_set1_ps (x)) {}
+    Lanes (__m128 x) noexcept : v (x) {}
+
     static Lanes load (const float* p) noexcept       { return { _mm_loadu_ps (p) }; }
     void store (float* p) const noexcept              { _mm_storeu_ps (p, v); }
     static Lanes broadcast (float x) noexcept         { return { _mm_set1_ps (x) }; }
@@ -69,6 +73,9 @@ struct Lanes
     }
 #else
     std::array<float, 4> v;
+
+    Lanes() = default;
+    Lanes (float x) noexcept  { v.fill (x); }
 
     template <typename Function>
     static Lanes map (Function&& f) noexcept

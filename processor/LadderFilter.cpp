@@ -1,5 +1,7 @@
 #include "processor/LadderFilter.h"
 
+#include "processor/FloatLanes.h"
+
 #include <algorithm>
 
 namespace zantor
@@ -20,6 +22,17 @@ float softClip (float v) noexcept
 
     const auto v2 = v * v;
     return v * (v2 + 27.0f) / (9.0f * v2 + 27.0f);
+}
+
+/** The stage gain g and the resonance compensation at a cutoff fc (Hz): a fit of
+    the ladder's tuning, for one sample or four. */
+template <typename T>
+void stageTerms (T fc, float sampleRate, T& g, T& compensation) noexcept
+{
+    const auto w = T (juce::MathConstants<float>::twoPi) * fc / T ((float) internalSteps * sampleRate);
+    const auto w2 = w * w;
+    g = T (0.9892f) * w - T (0.4324f) * w2 + T (0.1381f) * w2 * w - T (0.0202f) * w2 * w2;
+    compensation = T (1.006f) + T (0.0536f) * w - T (0.095f) * w2 - T (0.05f) * w2 * w2;
 }
 
 } // namespace
@@ -48,11 +61,52 @@ void LadderFilter::reset (float newSampleRate) noexcept
 void LadderFilter::updateCutoff (float fc) noexcept
 {
     cutoff = fc;
+    stageTerms (fc, sampleRate, g, compensation);
+}
 
-    const auto w = juce::MathConstants<float>::twoPi * fc / ((float) internalSteps * sampleRate);
-    const auto w2 = w * w;
-    g = 0.9892f * w - 0.4324f * w2 + 0.1381f * w2 * w - 0.0202f * w2 * w2;
-    compensation = 1.006f + 0.0536f * w - 0.095f * w2 - 0.05f * w2 * w2;
+void LadderFilter::processRun (const float* cutoffHz, const float* resonances, const float* input, float* output, int numSamples) noexcept
+{
+    if (highPass)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            setResonance (resonances[i]);
+            setCutoff (cutoffHz[i]);
+            output[i] = processHighPass (input[i]);
+        }
+        return;
+    }
+
+    // The low-pass follows its cutoff every sample: its terms are worked out four
+    // samples at a time, as setCutoff would work them out one by one.
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        const auto count = std::min (4, numSamples - i);
+        std::array<float, 4> fc {}, gains, compensations;
+
+        // A last, partial group is padded with copies of its last cutoff.
+        if (count == 4)
+            Lanes::load (cutoffHz + i).store (fc.data());
+        else
+            for (int j = 0; j < 4; ++j)
+                fc[(size_t) j] = cutoffHz[i + std::min (j, count - 1)];
+
+        const auto limited = Lanes::load (fc.data()).limitedTo (5.0f, 0.425f * sampleRate);
+        Lanes groupGains, groupCompensations;
+        stageTerms (limited, sampleRate, groupGains, groupCompensations);
+        limited.store (fc.data());
+        groupGains.store (gains.data());
+        groupCompensations.store (compensations.data());
+
+        for (int j = 0; j < count; ++j)
+        {
+            setResonance (resonances[i + j]);
+            cutoff = fc[(size_t) j];
+            g = gains[(size_t) j];
+            compensation = compensations[(size_t) j];
+            output[i + j] = processLowPass (input[i + j]);
+        }
+    }
 }
 
 void LadderFilter::updateResonance (float r) noexcept

@@ -37,6 +37,10 @@ public:
 
     float processSample (float x) noexcept { return highPass ? processHighPass (x) : processLowPass (x); }
 
+    /** processSample over a run of samples, each after setting its own cutoff and
+        resonance. */
+    void processRun (const float* cutoffHz, const float* resonances, const float* input, float* output, int numSamples) noexcept;
+
     /** True while silent input would leave it silent: no state and no noise floor. */
     bool isAtRest() const noexcept;
 

@@ -145,10 +145,8 @@ VoiceOutput Voice::renderOscillators() noexcept
         return out;
     }
 
-    vco1PitchSmoother.setTargetValue (vco1PitchEnvelope.advance());
-    vco2PitchSmoother.setTargetValue (vco2PitchEnvelope.advance());
-    const auto e1 = shapePitchEnvelope (vco1PitchSmoother.getNextValue());
-    const auto e2 = shapePitchEnvelope (vco2PitchSmoother.getNextValue());
+    const auto e1 = shapePitchEnvelope (vco1PitchSmoother.follow (vco1PitchEnvelope.advance()));
+    const auto e2 = shapePitchEnvelope (vco2PitchSmoother.follow (vco2PitchEnvelope.advance()));
 
     const auto shaping = std::abs (untz) >= untzThreshold;
 

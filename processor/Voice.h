@@ -4,6 +4,7 @@
 
 #include "processor/Decimator.h"
 #include "processor/EnvelopeStage.h"
+#include "processor/FollowingRamp.h"
 #include "processor/Oscillators.h"
 #include "processor/Random48.h"
 
@@ -103,7 +104,8 @@ private:
     Random48 random;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> vco1FrequencySmoother, vco2FrequencySmoother;
-    juce::SmoothedValue<float> fmSmoother, vco1PitchSmoother, vco2PitchSmoother, attackRamp;
+    juce::SmoothedValue<float> fmSmoother, attackRamp;
+    FollowingRamp vco1PitchSmoother, vco2PitchSmoother;
 
     float vcaOut = 0.0f;
     float oneMsCoefficient = 0.0f;
