@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace zantor
 {
@@ -36,7 +37,8 @@ float Decimator::process (const std::array<float, factor>& oversampled) noexcept
         writeIndex = kept;
     }
 
-    std::copy (oversampled.begin(), oversampled.end(), history.begin() + writeIndex);
+    // A copy of known size compiles to two vector moves; std::copy here calls memmove.
+    std::memcpy (history.data() + writeIndex, oversampled.data(), sizeof (oversampled));
     writeIndex += factor;
 
     const auto* x = history.data() + (writeIndex - paddedLength);

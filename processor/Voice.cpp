@@ -247,61 +247,73 @@ float Voice::renderOscillatorCore (float vco1Frequency, float vco2Frequency, flo
         Steps phases, directions;
         auto phase1 = vco1Phase;
         auto direction = vco1Direction;
-
-        // Mostly the phase runs the whole sample without reaching either end.
         const auto increment = i1 * direction;
-        auto p = phase1;
-        for (auto& phase : phases)
-            phase = p += increment;
+        auto flatSquare = false;
 
-        const auto steady = p < 1.0f && p >= 0.0f;
+        if constexpr (wave1 == 0)
+        {
+            // The square mostly holds one level for the whole sample; then only where
+            // the phase ends matters, not the steps in between.
+            auto p = phase1 + increment;
+            const auto firstPhase = p;
+            for (std::size_t n = 1; n < phases.size(); ++n)
+                p += increment;
 
-        if (steady)
-        {
-            directions.fill (direction);
-            phase1 = p;
-        }
-        else
-        {
-            for (std::size_t n = 0; n < phases.size(); ++n)
+            flatSquare = p < 1.0f && p >= 0.0f && squareIsFlatBetween (firstPhase, p, juce::jlimit (0.0f, 0.5f, i1));
+
+            if (flatSquare)
             {
-                // A triangle core: the phase runs up to 1 and back down to 0. The top of each
-                // sweep is VCO 1's sync point; the sync fraction is the part of the step before it.
-                p = phase1 + i1 * direction;
-
-                if (p >= 1.0f)
-                {
-                    syncFractions[n] = juce::jlimit (0.0f, 1.0f, (1.0f - phase1) / std::max (i1 * direction, 1.0e-12f));
-                    p = 2.0f - p;
-                    direction = -direction;
-                    syncEvents |= 1u << n;
-                }
-
-                if (p < 0.0f)
-                {
-                    p = -p;
-                    direction = -direction;
-                }
-
-                phase1 = p;
-                phases[n] = p;
-                directions[n] = direction;
+                g.fill ((firstPhase < 0.5f ? 1.0f : -1.0f) * direction);
+                vco1Phase = p;
             }
         }
 
-        vco1Phase = phase1;
-        vco1Direction = direction;
+        if (! flatSquare)
+        {
+            // Mostly the phase runs the whole sample without reaching either end.
+            auto p = phase1;
+            for (auto& phase : phases)
+                phase = p += increment;
 
-        // Every wave is odd-symmetric about its middle, so flipping the sign on the
-        // way down continues the wave at VCO 1's frequency. Only the size of the
-        // increment matters to the wave, and that is i1 either way.
-        if (wave1 == 0 && steady && squareIsFlatBetween (phases.front(), phases.back(), juce::jlimit (0.0f, 0.5f, i1)))
-        {
-            // The square holds one level for the whole sample.
-            g.fill ((phases.front() < 0.5f ? 1.0f : -1.0f) * direction);
-        }
-        else
-        {
+            if (p < 1.0f && p >= 0.0f)
+            {
+                directions.fill (direction);
+                phase1 = p;
+            }
+            else
+            {
+                for (std::size_t n = 0; n < phases.size(); ++n)
+                {
+                    // A triangle core: the phase runs up to 1 and back down to 0. The top of each
+                    // sweep is VCO 1's sync point; the sync fraction is the part of the step before it.
+                    p = phase1 + i1 * direction;
+
+                    if (p >= 1.0f)
+                    {
+                        syncFractions[n] = juce::jlimit (0.0f, 1.0f, (1.0f - phase1) / std::max (i1 * direction, 1.0e-12f));
+                        p = 2.0f - p;
+                        direction = -direction;
+                        syncEvents |= 1u << n;
+                    }
+
+                    if (p < 0.0f)
+                    {
+                        p = -p;
+                        direction = -direction;
+                    }
+
+                    phase1 = p;
+                    phases[n] = p;
+                    directions[n] = direction;
+                }
+            }
+
+            vco1Phase = phase1;
+            vco1Direction = direction;
+
+            // Every wave is odd-symmetric about its middle, so flipping the sign on the
+            // way down continues the wave at VCO 1's frequency. Only the size of the
+            // increment matters to the wave, and that is i1 either way.
             Steps increments;
             increments.fill (i1);
             waveformSteps<wave1> (phases, increments, g);
