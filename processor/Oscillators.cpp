@@ -34,11 +34,6 @@ OscillatorTables::OscillatorTables()
         }
     };
 
-    addHarmonic (1, 1.0);
-    fitPieces (0);
-    values.fill (0.0);
-    slopes.fill (0.0);
-
     for (int table = 1; table <= numTriangleTables; ++table)
     {
         const auto k = 2 * table - 1;

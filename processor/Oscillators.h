@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/FloatLanes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -67,9 +69,32 @@ inline bool squareIsFlatBetween (float first, float last, float dt) noexcept
     return std::min (intoHalfFirst, intoHalfLast) >= dt && std::max (intoHalfFirst, intoHalfLast) <= 0.5f - dt;
 }
 
-/** One period of the sine and of each partial sum of the additive triangle (1 to 16
-    odd harmonics), as 512 cubic pieces. Each piece is the Hermite fit of the exact
-    value and slope at its ends, within 3e-7 of the direct sum: one polynomial
+/** sin (2 pi r) for r within a quarter period of 0: an odd polynomial, within 7e-9
+    of the sine before rounding. */
+template <typename T>
+T sineNearZero (T r) noexcept
+{
+    const auto t = r * r;
+    return r * (T (6.28318528f) + t * (T (-41.3416806f) + t * (T (81.6024764f) + t * (T (-76.5811726f) + t * T (39.7598271f)))));
+}
+
+/** sin (2 pi phase), phase 0..1. The sine is folded onto the quarter periods around
+    0 and 0.5, where it runs through 0; each fold is exact in floating point. */
+inline float sineOfPhase (float phase) noexcept
+{
+    return sineNearZero (phase < 0.25f ? phase : (phase < 0.75f ? 0.5f - phase : phase - 1.0f));
+}
+
+/** sineOfPhase for four phases, through the same arithmetic. */
+inline Lanes sineOfPhase (Lanes phase) noexcept
+{
+    return sineNearZero (Lanes::select (phase < Lanes (0.25f), phase,
+                                        Lanes::select (phase < Lanes (0.75f), Lanes (0.5f) - phase, phase - Lanes (1.0f))));
+}
+
+/** One period of each partial sum of the additive triangle (1 to 16 odd harmonics),
+    as 512 cubic pieces, after a silent table 0. Each piece is the Hermite fit of the
+    exact value and slope at its ends, within 3e-7 of the direct sum: one polynomial
     instead of up to 16 sines per oversampled step. */
 class OscillatorTables
 {
@@ -79,15 +104,12 @@ public:
 
     OscillatorTables();
 
-    /** sin (2 pi phase), phase 0..1. */
-    float sine (float phase) const noexcept  { return evaluate (0, phase); }
-
     /** The triangle's first numOddHarmonics odd harmonics (1..16), phase 0..1. */
     float triangle (int numOddHarmonics, float phase) const noexcept  { return evaluate (numOddHarmonics, phase); }
 
 #if defined(__SSE2__)
-    /** Four phases at once, each from its own table (0 the sine, n the triangle with n
-        odd harmonics), through the arithmetic of the scalar evaluation. */
+    /** Four phases at once, each from its own table (n the triangle with n odd
+        harmonics), through the arithmetic of the scalar evaluation. */
     __m128 evaluate (__m128i tables, __m128 phase) const noexcept
     {
         const auto position = _mm_mul_ps (phase, _mm_set1_ps ((float) numPieces));
@@ -122,7 +144,7 @@ private:
         return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
     }
 
-    std::array<std::array<std::array<float, 4>, numPieces>, numTriangleTables + 1> pieces;
+    std::array<std::array<std::array<float, 4>, numPieces>, numTriangleTables + 1> pieces {};
 };
 
 extern const OscillatorTables oscillatorTables;
@@ -150,7 +172,7 @@ inline float oscillatorWaveform (int wave, float phase, float increment) noexcep
     {
         case 0:  return polyBlepSquare (phase, juce::jlimit (0.0f, 0.5f, dt));
         case 1:  return additiveTriangle (phase, dt);
-        default: return oscillatorTables.sine (phase);
+        default: return sineOfPhase (phase);
     }
 }
 

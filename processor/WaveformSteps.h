@@ -135,7 +135,7 @@ forcedinline void waveformSteps (const Steps& phases, const Steps& increments, S
         }
         else
         {
-            value = oscillatorTables.evaluate (_mm_setzero_si128(), phase);
+            value = sineOfPhase (Lanes (phase)).v;
         }
 
         _mm_storeu_ps (out.data() + i, value);
