@@ -64,51 +64,6 @@ void LadderFilter::updateCutoff (float fc) noexcept
     stageTerms (fc, sampleRate, g, compensation);
 }
 
-void LadderFilter::processRun (const float* cutoffHz, const float* resonances, const float* input, float* output, int numSamples) noexcept
-{
-    if (highPass)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            setResonance (resonances[i]);
-            setCutoff (cutoffHz[i]);
-            output[i] = processHighPass (input[i]);
-        }
-        return;
-    }
-
-    // The low-pass follows its cutoff every sample: its terms are worked out four
-    // samples at a time, as setCutoff would work them out one by one.
-    for (int i = 0; i < numSamples; i += 4)
-    {
-        const auto count = std::min (4, numSamples - i);
-        std::array<float, 4> fc {}, gains, compensations;
-
-        // A last, partial group is padded with copies of its last cutoff.
-        if (count == 4)
-            Lanes::load (cutoffHz + i).store (fc.data());
-        else
-            for (int j = 0; j < 4; ++j)
-                fc[(size_t) j] = cutoffHz[i + std::min (j, count - 1)];
-
-        const auto limited = Lanes::load (fc.data()).limitedTo (5.0f, 0.425f * sampleRate);
-        Lanes groupGains, groupCompensations;
-        stageTerms (limited, sampleRate, groupGains, groupCompensations);
-        limited.store (fc.data());
-        groupGains.store (gains.data());
-        groupCompensations.store (compensations.data());
-
-        for (int j = 0; j < count; ++j)
-        {
-            setResonance (resonances[i + j]);
-            cutoff = fc[(size_t) j];
-            g = gains[(size_t) j];
-            compensation = compensations[(size_t) j];
-            output[i + j] = processLowPass (input[i + j]);
-        }
-    }
-}
-
 void LadderFilter::updateResonance (float r) noexcept
 {
     resonance = r;
@@ -124,8 +79,8 @@ bool LadderFilter::isAtRest() const noexcept
         return std::all_of (states.begin(), states.end(), [] (float v) { return v == 0.0f; });
     };
 
-    return noiseFloor == 0.0f && previousInput == 0.0f && hpLow == 0.0f && hpBand == 0.0f
-           && isZero (stageInput) && isZero (stageOutput);
+    return noiseFloor == 0.0f && ladder.previousInput == 0.0f && hpLow == 0.0f && hpBand == 0.0f
+           && isZero (ladder.inputs) && isZero (ladder.outputs);
 }
 
 float LadderFilter::processHighPass (float x) noexcept
@@ -154,14 +109,19 @@ float LadderFilter::processHighPass (float x) noexcept
 
 float LadderFilter::processLowPass (float x) noexcept
 {
+    return lowPassStep (ladder, x);
+}
+
+forcedinline float LadderFilter::lowPassStep (LadderState& state, float x) noexcept
+{
     if (noiseFloor > 0.0f)
         x += noiseFloor * random.nextWhite();
 
     const auto feedback = k * compensation;
     const auto fed = x * feedForward;
-    const auto inputStep = (x - previousInput) / (float) internalSteps;
-    auto inputs = stageInput;
-    auto outputs = stageOutput;
+    const auto inputStep = (x - state.previousInput) / (float) internalSteps;
+    auto inputs = state.inputs;
+    auto outputs = state.outputs;
     auto sum = 0.0f;
 
     // The input is interpolated from this sample back towards the previous one.
@@ -180,25 +140,74 @@ float LadderFilter::processLowPass (float x) noexcept
         sum += y;
     }
 
-    stageInput = inputs;
-    stageOutput = outputs;
-    previousInput = x;
+    state.inputs = inputs;
+    state.outputs = outputs;
+    state.previousInput = x;
     const auto out = sum * (1.0f / (float) internalSteps);
 
     if (! std::isfinite (out))
     {
         clearStates();
+        state = {};
         return 0.0f;
     }
 
     return out;
 }
 
+void LadderFilter::processRun (const float* cutoffHz, const float* resonances, const float* input, float* output, int numSamples) noexcept
+{
+    if (highPass)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            setResonance (resonances[i]);
+            setCutoff (cutoffHz[i]);
+            output[i] = processHighPass (input[i]);
+        }
+        return;
+    }
+
+    // The low-pass follows its cutoff every sample: its terms are worked out four
+    // samples at a time, as setCutoff would work them out one by one. The stages'
+    // state stays local to the loop, where the output cannot alias it.
+    auto state = ladder;
+
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        const auto count = std::min (4, numSamples - i);
+        std::array<float, 4> fc {}, gains, compensations;
+
+        // A last, partial group is padded with copies of its last cutoff.
+        if (count == 4)
+            Lanes::load (cutoffHz + i).store (fc.data());
+        else
+            for (int j = 0; j < 4; ++j)
+                fc[(size_t) j] = cutoffHz[i + std::min (j, count - 1)];
+
+        const auto limited = Lanes::load (fc.data()).limitedTo (5.0f, 0.425f * sampleRate);
+        Lanes groupGains, groupCompensations;
+        stageTerms (limited, sampleRate, groupGains, groupCompensations);
+        limited.store (fc.data());
+        groupGains.store (gains.data());
+        groupCompensations.store (compensations.data());
+
+        for (int j = 0; j < count; ++j)
+        {
+            setResonance (resonances[i + j]);
+            cutoff = fc[(size_t) j];
+            g = gains[(size_t) j];
+            compensation = compensations[(size_t) j];
+            output[i + j] = lowPassStep (state, input[i + j]);
+        }
+    }
+
+    ladder = state;
+}
+
 void LadderFilter::clearStates() noexcept
 {
-    stageInput.fill (0.0f);
-    stageOutput.fill (0.0f);
-    previousInput = 0.0f;
+    ladder = {};
     hpLow = 0.0f;
     hpBand = 0.0f;
 }

@@ -54,6 +54,15 @@ private:
     void updateResonance (float r) noexcept;
     float processHighPass (float x) noexcept;
     float processLowPass (float x) noexcept;
+
+    /** The four stages' state, kept apart so a run can hold it in registers. */
+    struct LadderState
+    {
+        std::array<float, 4> inputs {}, outputs {};
+        float previousInput = 0.0f;
+    };
+
+    float lowPassStep (LadderState& state, float x) noexcept;
     void clearStates() noexcept;
 
     float sampleRate = 44100.0f;
@@ -63,12 +72,11 @@ private:
     float k = 0.0f;
     float compensation = 1.0f;
     float feedForward = 0.5f;
-    float previousInput = 0.0f;
     float hpCoefficient = 0.1f;
     float hpLow = 0.0f, hpBand = 0.0f;
     float noiseFloor = 0.0f;
     Random48 random;
-    std::array<float, 4> stageInput {}, stageOutput {};
+    LadderState ladder;
 };
 
 } // namespace zantor
