@@ -11,17 +11,30 @@ namespace Kind = ModulationKind;
 
 constexpr std::size_t lanes = 4;
 
-Lanes constant (float x) noexcept { return Lanes::broadcast (x); }
-
 /** The cutoff's modulation in octaves up or down: 2^(2m), and exactly 1 without it. */
 Lanes octaves (Lanes modulation) noexcept
 {
-    const auto none = modulation == constant (0.0f);
+    const auto none = modulation == Lanes (0.0f);
     if (none.all())
-        return constant (1.0f);
+        return Lanes (1.0f);
 
-    return Lanes::select (none, constant (1.0f), fastExp2 (constant (2.0f) * modulation));
+    return Lanes::select (none, Lanes (1.0f), fastExp2 (Lanes (2.0f) * modulation));
 }
+
+/** One kind's modulation over a run: the lanes' sum, plus the LFO where it drives
+    that kind. Made once per run, outside the loops, where the compiler can keep it. */
+struct RunModulation
+{
+    RunModulation (const ChainRun::Settings& settings, int kind) noexcept
+        : sum (settings.laneSums[kind]), depth (settings.lfoDepth), withLfo (kind == settings.lfoKind)
+    {
+    }
+
+    Lanes at (const float* lfo) const noexcept { return withLfo ? sum + Lanes::load (lfo) * depth : sum; }
+
+    Lanes sum, depth;
+    bool withLfo;
+};
 
 } // namespace
 
@@ -39,44 +52,44 @@ void ChainRun::take (Smoothed which, juce::SmoothedValue<float>& smoother) noexc
         values[i] = smoother.getNextValue();
 }
 
-Lanes ChainRun::modulation (const Settings& settings, int kind, std::size_t i) const noexcept
-{
-    const auto sum = constant (settings.laneSums[kind]);
-    return kind == settings.lfoKind ? sum + Lanes::load (lfo.data() + i) * constant (settings.lfoDepth) : sum;
-}
-
 void ChainRun::prepareFilterInput (const Settings& settings, Saturator& preSaturator) noexcept
 {
+    const RunModulation cutoffModulation (settings, Kind::cutoff), resonanceModulation (settings, Kind::resonance),
+        envelopeModulation (settings, Kind::vcfEg), noiseModulation (settings, Kind::noiseVcf),
+        driveModulation (settings, Kind::preDrive);
+    const auto envelopeAmount = Lanes (settings.vcfEgAmt), noiseDepth = Lanes (settings.noiseVcfMod),
+               trim = Lanes (settings.preTrim);
+
     for (std::size_t i = 0; i < (std::size_t) length; i += lanes)
     {
         auto at = [i] (const Buffer& values) { return Lanes::load (values.data() + i); };
 
-        const auto modulatedCutoff = (at (smoothed[baseCutoff]) * octaves (modulation (settings, Kind::cutoff, i))).limitedTo (20.0f, 20000.0f);
-        (at (smoothed[resonance]) + constant (0.5f) * modulation (settings, Kind::resonance, i)).limitedTo (0.0f, 1.0f)
+        const auto modulatedCutoff = (at (smoothed[baseCutoff]) * octaves (cutoffModulation.at (lfo.data() + i))).limitedTo (20.0f, 20000.0f);
+        (at (smoothed[resonance]) + Lanes (0.5f) * resonanceModulation.at (lfo.data() + i)).limitedTo (0.0f, 1.0f)
             .store (resonanceSetting.data() + i);
 
         // A signed square gives the envelope amount a finer touch near 0; going down, the
         // envelope reaches no further than 20 Hz.
-        const auto e = (constant (settings.vcfEgAmt) + constant (0.5f) * modulation (settings, Kind::vcfEg, i)).limitedTo (-1.0f, 1.0f);
+        const auto e = (envelopeAmount + Lanes (0.5f) * envelopeModulation.at (lfo.data() + i)).limitedTo (-1.0f, 1.0f);
         const auto s = e * e.abs();
         const auto envelope = s * at (filterEnvelope);
-        const auto envelopeOffset = Lanes::select (s >= constant (0.0f), envelope * constant (8500.0f),
-                                                   envelope * (modulatedCutoff - constant (20.0f)));
+        const auto envelopeOffset = Lanes::select (s >= Lanes (0.0f), envelope * Lanes (8500.0f),
+                                                   envelope * (modulatedCutoff - Lanes (20.0f)));
 
         // The noise sweeps the cutoff up to four octaves either way.
-        const auto noiseAmount = (constant (settings.noiseVcfMod) + modulation (settings, Kind::noiseVcf, i)).limitedTo (0.0f, 1.0f);
-        const auto sweeping = noiseAmount > constant (0.0f);
-        auto noiseSweep = constant (1.0f);
+        const auto noiseAmount = (noiseDepth + noiseModulation.at (lfo.data() + i)).limitedTo (0.0f, 1.0f);
+        const auto sweeping = noiseAmount > Lanes (0.0f);
+        auto noiseSweep = Lanes (1.0f);
         if (sweeping.any())
-            noiseSweep = Lanes::select (sweeping, fastExp2 (constant (4.0f) * noiseAmount * at (whiteNoise)), noiseSweep);
+            noiseSweep = Lanes::select (sweeping, fastExp2 (Lanes (4.0f) * noiseAmount * at (whiteNoise)), noiseSweep);
 
         (envelopeOffset + modulatedCutoff * noiseSweep).limitedTo (20.0f, 20000.0f).store (cutoff.data() + i);
 
-        const auto pre = (at (smoothed[preDrive]) + constant (4.5f) * modulation (settings, Kind::preDrive, i)).limitedTo (1.0f, 10.0f);
-        const auto drive = pre * constant (settings.preTrim);
+        const auto pre = (at (smoothed[preDrive]) + Lanes (4.5f) * driveModulation.at (lfo.data() + i)).limitedTo (1.0f, 10.0f);
+        const auto drive = pre * trim;
         const auto x = at (mix);
         auto input = drive * x;
-        const auto saturating = drive > constant (1.01f);
+        const auto saturating = drive > Lanes (1.01f);
         if (saturating.any())
             input = Lanes::select (saturating, preSaturator.process (x, drive), input);
 
@@ -86,6 +99,7 @@ void ChainRun::prepareFilterInput (const Settings& settings, Saturator& preSatur
 
 void ChainRun::finish (const Settings& settings, Saturator& postSaturator, float* left, float* right) noexcept
 {
+    const RunModulation driveModulation (settings, Kind::postDrive), panModulation (settings, Kind::pan);
     std::array<float, lanes> leftGroup, rightGroup;
 
     for (std::size_t i = 0; i < (std::size_t) length; i += lanes)
@@ -94,12 +108,12 @@ void ChainRun::finish (const Settings& settings, Saturator& postSaturator, float
 
         auto z = (at (filtered) + at (noiseBypassed) + at (clickBypassed)) * at (smoothed[volume]) * at (vcaGain);
 
-        const auto post = (at (smoothed[postDrive]) + constant (4.5f) * modulation (settings, Kind::postDrive, i)).limitedTo (1.0f, 10.0f);
-        const auto saturating = post > constant (1.01f);
+        const auto post = (at (smoothed[postDrive]) + Lanes (4.5f) * driveModulation.at (lfo.data() + i)).limitedTo (1.0f, 10.0f);
+        const auto saturating = post > Lanes (1.01f);
         if (saturating.any())
             z = Lanes::select (saturating, postSaturator.process (z, post), z);
 
-        z = Lanes::select (z.isFinite(), z, constant (0.0f));
+        z = Lanes::select (z.isFinite(), z, Lanes (0.0f));
 
         // A whole group goes straight out; the last, partial one through a copy.
         const auto count = std::min (lanes, (std::size_t) length - i);
@@ -108,9 +122,9 @@ void ChainRun::finish (const Settings& settings, Saturator& postSaturator, float
         if (right != nullptr)
         {
             auto* rightOut = count == lanes ? right + i : rightGroup.data();
-            const auto pan = modulation (settings, Kind::pan, i).limitedTo (-1.0f, 1.0f);
-            (z * Lanes::select (pan > constant (0.0f), constant (1.0f) - pan, constant (1.0f))).store (leftOut);
-            (z * Lanes::select (pan < constant (0.0f), constant (1.0f) + pan, constant (1.0f))).store (rightOut);
+            const auto pan = panModulation.at (lfo.data() + i).limitedTo (-1.0f, 1.0f);
+            (z * Lanes::select (pan > Lanes (0.0f), Lanes (1.0f) - pan, Lanes (1.0f))).store (leftOut);
+            (z * Lanes::select (pan < Lanes (0.0f), Lanes (1.0f) + pan, Lanes (1.0f))).store (rightOut);
         }
         else
         {

@@ -70,8 +70,6 @@ private:
     // those lanes hold is worked on and never used.
     using Buffer = std::array<float, maxLength + 3>;
 
-    Lanes modulation (const Settings& settings, int kind, std::size_t i) const noexcept;
-
     int length = 0;
     Buffer mix {}, vcaGain {}, filterEnvelope {}, whiteNoise {}, noiseBypassed {}, clickBypassed {}, lfo {};
     std::array<Buffer, numSmoothed> smoothed {};

@@ -29,7 +29,6 @@ struct Lanes
 
     static Lanes load (const float* p) noexcept       { return { _mm_loadu_ps (p) }; }
     void store (float* p) const noexcept              { _mm_storeu_ps (p, v); }
-    static Lanes broadcast (float x) noexcept         { return { _mm_set1_ps (x) }; }
     float last() const noexcept                       { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3))); }
 
     friend Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
@@ -88,7 +87,6 @@ struct Lanes
 
     static Lanes load (const float* p) noexcept       { return map ([=] (std::size_t i) { return p[i]; }); }
     void store (float* p) const noexcept              { for (std::size_t i = 0; i < 4; ++i) p[i] = v[i]; }
-    static Lanes broadcast (float x) noexcept         { return map ([=] (std::size_t) { return x; }); }
     float last() const noexcept                       { return v[3]; }
 
     friend Lanes operator+ (Lanes a, Lanes b) noexcept { return map ([&] (std::size_t i) { return a.v[i] + b.v[i]; }); }
@@ -131,7 +129,7 @@ struct Lanes
         a NaN stays a NaN. */
     Lanes limitedTo (float lower, float upper) const noexcept
     {
-        const auto lo = broadcast (lower), hi = broadcast (upper);
+        const Lanes lo (lower), hi (upper);
         return select (*this < lo, lo, select (hi < *this, hi, *this));
     }
 };
@@ -150,7 +148,7 @@ inline Lanes fastExp2 (Lanes x) noexcept
     whole = _mm_add_epi32 (whole, _mm_castps_si128 (_mm_cmplt_ps (limited, _mm_cvtepi32_ps (whole))));
 
     const Lanes f { _mm_sub_ps (limited, _mm_cvtepi32_ps (whole)) };
-    auto c = [] (float k) { return Lanes::broadcast (k); };
+    auto c = [] (float k) { return Lanes (k); };
     const auto fraction = c (0.99999994f) + f * (c (0.693153083f) + f * (c (0.240153626f) + f * (c (0.0558263138f) + f * (c (0.00898934714f) + f * c (0.0018775739f)))));
     const auto power = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (whole, _mm_set1_epi32 (127)), 23));
     return { _mm_mul_ps (fraction.v, power) };

@@ -25,10 +25,10 @@ public:
     /** process for four samples, each at its own drive. */
     Lanes process (Lanes x, Lanes drive) noexcept
     {
-        auto scale = Lanes::broadcast (normalisation);
-        if (! (drive == Lanes::broadcast (lastDrive)).all())
+        auto scale = Lanes (normalisation);
+        if (! (drive == Lanes (lastDrive)).all())
         {
-            scale = Lanes::broadcast (1.0f) / tanh (drive);
+            scale = Lanes (1.0f) / tanh (drive);
             lastDrive = drive.last();
             normalisation = scale.last();
         }
@@ -55,7 +55,7 @@ public:
     {
         const auto a = x.abs();
         const auto x2 = x * x;
-        auto c = [] (float k) { return Lanes::broadcast (k); };
+        auto c = [] (float k) { return Lanes (k); };
         const auto series = x * (c (1.0f) + x2 * (c (-1.0f / 3.0f) + x2 * (c (2.0f / 15.0f) + x2 * c (-17.0f / 315.0f))));
         const auto large = a >= c (0.1f);
         if (! large.any())
