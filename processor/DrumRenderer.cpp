@@ -221,9 +221,7 @@ void DrumRenderer::renderRun (const ChainRun::Settings& settings, float* left, f
     run.take (ChainRun::preDrive, smoothedPreDrive);
     run.take (ChainRun::postDrive, smoothedPostDrive);
     run.prepareFilterInput (settings, preSaturator);
-
     run.filter (filter);
-
     run.finish (settings, postSaturator, left, right);
 }
 

@@ -37,7 +37,8 @@ struct DecayRanges
 
 /** The whole sound path of one instance: the sequencer clock and its lanes, the LFO
     and the modulation routing, the voice, the drives, the filter and the VCA. It
-    renders a block in one pass, sample by sample, and never allocates or locks. */
+    renders a block sample by sample through the clock and the voice, and the rest of
+    the chain in runs of those samples; it never allocates or locks. */
 class DrumRenderer
 {
 public:
