@@ -5,6 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A validator that was asked for but is missing fails at once, not after the whole build.
+if [ -n "${ZANTOR_PLUGINVAL:-}" ] && [ ! -x "$ZANTOR_PLUGINVAL" ]; then
+    echo "ZANTOR_PLUGINVAL names no executable validator: $ZANTOR_PLUGINVAL" >&2
+    exit 1
+fi
+
 scripts/deps.sh
 
 build=build/test
@@ -21,7 +27,7 @@ cmake --build "$tsan" -j"$(nproc)" --target zantor_host_tests
 GTEST_FILTER='-HostedEditor.*' TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a ctest --test-dir "$tsan" --output-on-failure -R '^host$'
 
-# The validator is built on JUCE 7.0.5, whose MessageManagerLock can signal an event of a
+# A validator built on JUCE 7.0.5 meets its MessageManagerLock, which can signal an event of a
 # lock that its thread has already released and destroyed; the validator's parameter fuzz
 # takes that lock for every parameter text and then aborts now and then inside its own
 # message loop. Only that abort earns one more run; any other failure fails.
