@@ -189,6 +189,24 @@ struct X11Windows::Connection
         return true;
     }
 
+    /** The window and its ancestors below the screen's root, each described, up to the
+        first one the snapshot already holds. */
+    void addAncestors (WindowSnapshot& snapshot, std::unordered_set<WindowId>& known, WindowId window) const
+    {
+        for (int depth = 0; window != 0 && window != snapshot.screenRoot && depth < maxDepth && known.count (window) == 0; ++depth)
+        {
+            WindowFacts facts;
+            facts.id = window;
+
+            if (! describe (facts))
+                return;
+
+            known.insert (window);
+            snapshot.windows.push_back (facts);
+            window = facts.parent;
+        }
+    }
+
     /** The windows below the top-level one; only marked ones are looked at closely, the
         rest are there for their place in the tree. */
     void addSubtree (WindowSnapshot& snapshot, std::unordered_set<WindowId>& known, Window topLevel) const
@@ -300,19 +318,7 @@ WindowSnapshot X11Windows::gather (WindowId editorWindow)
     auto* display = connection->display;
     snapshot.screenRoot = DefaultRootWindow (display);
     std::unordered_set<WindowId> known;
-
-    for (WindowId id = editorWindow; id != 0 && id != snapshot.screenRoot && known.size() < (std::size_t) maxDepth;)
-    {
-        WindowFacts facts;
-        facts.id = id;
-
-        if (! connection->describe (facts))
-            break;
-
-        known.insert (id);
-        snapshot.windows.push_back (facts);
-        id = facts.parent;
-    }
+    connection->addAncestors (snapshot, known, editorWindow);
 
     if (known.count (editorWindow) == 0)
         return snapshot;
@@ -331,8 +337,25 @@ WindowSnapshot X11Windows::gather (WindowId editorWindow)
         owner = facts.transientFor;
     }
 
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus (display, &focus, &revertTo);
+    snapshot.focusWindow = focus == None || focus == PointerRoot ? 0 : focus;
+
+    // A window manager that never names the window in front (twm, say) leaves the
+    // property out; then the top-level window holding the keyboard is the one in front.
+    // A property naming no window still means that none is.
     const Property active (display, snapshot.screenRoot, connection->activeWindow, 1);
-    snapshot.activeWindow = active.size() > 0 ? active[0] : 0;
+
+    if (active.exists())
+    {
+        snapshot.activeWindow = active.size() > 0 ? active[0] : 0;
+    }
+    else
+    {
+        connection->addAncestors (snapshot, known, snapshot.focusWindow);
+        snapshot.activeWindow = EditorFocusDecision::findTopLevel (snapshot, snapshot.focusWindow);
+    }
 
     if (snapshot.activeWindow != 0)
     {
@@ -341,11 +364,6 @@ WindowSnapshot X11Windows::gather (WindowId editorWindow)
         else
             snapshot.windows.push_back ({ snapshot.activeWindow, 0, 0, connection->readProcess (snapshot.activeWindow) });
     }
-
-    Window focus = None;
-    int revertTo = 0;
-    XGetInputFocus (display, &focus, &revertTo);
-    snapshot.focusWindow = focus == None || focus == PointerRoot ? 0 : focus;
 
     return snapshot;
 }

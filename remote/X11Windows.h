@@ -28,8 +28,10 @@ public:
 
     /** The editor window's ancestors, everything below its top-level window, the
         window in front with its process, the windows its top-level belongs to, and
-        the keyboard focus. The editor window stays 0 in the snapshot when it is gone.
-        The component facts and the own process are left to the caller. */
+        the keyboard focus. The window in front is the one the window manager names, or
+        the top-level window of the keyboard focus where the manager names none at all.
+        The editor window stays 0 in the snapshot when it is gone. The component facts
+        and the own process are left to the caller. */
     WindowSnapshot gather (WindowId editorWindow);
 
 private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -129,7 +130,27 @@ struct EditorWindows : ::testing::Test
         return window;
     }
 
+    /** A top-level window put into a frame of the window manager's own, as a reparenting
+        window manager does. */
+    Window createFramedTopLevel (unsigned long process)
+    {
+        const auto frame = XCreateSimpleWindow (display, root, 0, 0, 660, 500, 0, 0, 0);
+        created.push_back (frame);
+        const auto window = createTopLevel (process);
+        XReparentWindow (display, window, frame, 10, 10);
+        XMapWindow (display, frame);
+        XSync (display, False);
+        return window;
+    }
+
     void bringToFront (Window window) { setLong (root, "_NET_ACTIVE_WINDOW", XA_WINDOW, window); }
+
+    /** As under a window manager that never names the window in front. */
+    void removeWindowInFront()
+    {
+        XDeleteProperty (display, root, atom ("_NET_ACTIVE_WINDOW"));
+        XSync (display, False);
+    }
 
     void giveKeyboard (Window window)
     {
@@ -373,19 +394,63 @@ TEST_F (EditorWindows, TheMarkFollowsTheEditorToAnotherWindow)
 
 TEST_F (EditorWindows, HostWindowInAWindowManagerFrame)
 {
-    // A reparenting window manager puts the host's window into a frame of its own.
-    const auto frame = XCreateSimpleWindow (display, root, 0, 0, 660, 500, 0, 0, 0);
-    created.push_back (frame);
-    const auto host = createTopLevel (ownProcess);
-    XReparentWindow (display, host, frame, 10, 10);
-    XMapWindow (display, frame);
-    XSync (display, False);
-
+    const auto host = createFramedTopLevel (ownProcess);
     Editor editor;
     embed (editor.component, host);
     bringToFront (host);
     editor.observe();
     EXPECT_EQ (editor.reports.last(), cameToFront);
+}
+
+TEST_F (EditorWindows, WithoutTheWindowInFrontNamedTheKeyboardTellsIt)
+{
+    // Two instances, each editor in a host window of its own, framed by the window manager.
+    const auto firstHost = createFramedTopLevel (ownProcess);
+    const auto secondHost = createFramedTopLevel (ownProcess);
+    const auto otherApplication = createFramedTopLevel (otherProcess);
+    Editor first, second;
+    embed (first.component, firstHost);
+    embed (second.component, secondHost);
+    const auto firstEditor = windowOf (first.component);
+    const auto secondEditor = windowOf (second.component);
+
+    struct Case
+    {
+        const char* name;
+        std::optional<Window> namedInFront;   // the root's property; none when it is absent
+        Window keyboard;
+        FocusReport firstReport, secondReport;
+    };
+
+    const Case cases[] = {
+        { "no property, keyboard in the first editor", std::nullopt, firstEditor, cameToFront, behindOwnWindow },
+        { "no property, keyboard in the second editor", std::nullopt, secondEditor, behindOwnWindow, cameToFront },
+        { "no property, keyboard in a host window", std::nullopt, secondHost, behindOwnWindow, cameToFront },
+        { "no property, keyboard in another application", std::nullopt, otherApplication, inactive, inactive },
+        { "no property, keyboard on the root", std::nullopt, root, inactive, inactive },
+        { "no property, keyboard following the pointer", std::nullopt, (Window) PointerRoot, inactive, inactive },
+        { "no property, keyboard nowhere", std::nullopt, (Window) None, inactive, inactive },
+        { "property naming no window", (Window) None, firstEditor, inactive, inactive },
+        { "property naming the second host", secondHost, firstEditor, behindOwnWindow, cameToFront },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.namedInFront.has_value())
+            bringToFront (*c.namedInFront);
+        else
+            removeWindowInFront();
+
+        giveKeyboard (c.keyboard);
+        first.observer.reset();
+        second.observer.reset();
+        first.observe();
+        second.observe();
+        EXPECT_EQ (first.reports.last(), c.firstReport);
+        EXPECT_EQ (second.reports.last(), c.secondReport);
+    }
 }
 
 TEST_F (EditorWindows, WindowsThatHaveGoneFailQuietly)
