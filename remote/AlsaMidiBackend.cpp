@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <poll.h>
@@ -66,6 +67,47 @@ namespace
 
         return clientResult == -ENOENT;
     }
+
+    /** A port by its sequencer address and the names it had when it was opened. The
+        kernel gives a departed client's number to the next client that opens, whose ports
+        are numbered from 0 again, so an address alone does not tell whether the port is
+        still there. */
+    struct PortAtAddress
+    {
+        int client = 0, port = 0;
+        std::string clientName, portName;
+
+        /** Takes the names of the port now at the address; false when there is none. */
+        bool readNames (snd_seq_t* seq)
+        {
+            return queryNames (seq, [this] (const char* clientNow, const char* portNow)
+            {
+                clientName = clientNow;
+                portName = portNow;
+                return true;
+            });
+        }
+
+        bool isStillThere (snd_seq_t* seq) const
+        {
+            return queryNames (seq, [this] (const char* clientNow, const char* portNow)
+                               { return clientName == clientNow && portName == portNow; });
+        }
+
+    private:
+        template <typename Use>
+        bool queryNames (snd_seq_t* seq, Use use) const
+        {
+            snd_seq_client_info_t* clientInfo = nullptr;
+            snd_seq_port_info_t* portInfo = nullptr;
+            snd_seq_client_info_alloca (&clientInfo);
+            snd_seq_port_info_alloca (&portInfo);
+
+            return snd_seq_get_any_client_info (seq, client, clientInfo) >= 0
+                && snd_seq_get_any_port_info (seq, client, port, portInfo) >= 0
+                && use (snd_seq_client_info_get_name (clientInfo), snd_seq_port_info_get_name (portInfo));
+        }
+    };
 
     const AlsaPortEntry* findEntry (const std::vector<AlsaPortEntry>& entries, const juce::String& identifier)
     {
@@ -282,9 +324,8 @@ namespace
     class Output : public NativeMidiOutput
     {
     public:
-        Output (std::shared_ptr<Sequencer> sequencerToUse, int ownPortToUse, const AlsaPortEntry& destination)
-            : sequencer (std::move (sequencerToUse)), ownPort (ownPortToUse), destinationClient (destination.client),
-              destinationPort (destination.port)
+        Output (std::shared_ptr<Sequencer> sequencerToUse, int ownPortToUse, PortAtAddress destinationToUse)
+            : sequencer (std::move (sequencerToUse)), ownPort (ownPortToUse), destination (std::move (destinationToUse))
         {
         }
 
@@ -308,13 +349,17 @@ namespace
 
             const std::lock_guard<std::mutex> held (sequencer->lock);
 
+            // Sending by address alone would reach whichever client took the number.
+            if (! destination.isStillThere (sequencer->seq))
+                return fail();
+
             // The events gather in the client's buffer and leave in one write.
             for (size_t i = 0; i < bytes.size(); i += 3)
             {
                 snd_seq_event_t event;
                 snd_seq_ev_clear (&event);
                 snd_seq_ev_set_source (&event, ownPort);
-                snd_seq_ev_set_dest (&event, destinationClient, destinationPort);
+                snd_seq_ev_set_dest (&event, destination.client, destination.port);
                 snd_seq_ev_set_direct (&event);
                 // Cleared events already have the fixed length a controller needs.
                 event.type = SND_SEQ_EVENT_CONTROLLER;
@@ -342,7 +387,7 @@ namespace
 
         const std::shared_ptr<Sequencer> sequencer;
         const int ownPort;
-        const int destinationClient, destinationPort;
+        const PortAtAddress destination;
         std::atomic<bool> open { true };
     };
 
@@ -375,16 +420,21 @@ namespace
         std::unique_ptr<NativeMidiOutput> openOutput (const juce::String& identifier) override
         {
             const auto table = listTable();
-            const auto* destination = findEntry (table.outputs, identifier);
+            const auto* entry = findEntry (table.outputs, identifier);
 
-            if (destination == nullptr)
+            if (entry == nullptr)
                 return nullptr;
 
             const std::lock_guard<std::mutex> held (sequencer->lock);
+            PortAtAddress destination { entry->client, entry->port, {}, {} };
+
+            if (! destination.readNames (sequencer->seq))
+                return nullptr;
+
             const auto ownPort = snd_seq_create_simple_port (sequencer->seq, "remote out",
                                                              SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, ownPortType);
 
-            return ownPort < 0 ? nullptr : std::make_unique<Output> (sequencer, ownPort, *destination);
+            return ownPort < 0 ? nullptr : std::make_unique<Output> (sequencer, ownPort, std::move (destination));
         }
 
     private:

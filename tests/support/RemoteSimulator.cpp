@@ -16,10 +16,32 @@ bool waitUntil (const std::function<bool()>& condition)
     return condition();
 }
 
-RemoteSimulator::RemoteSimulator (std::shared_ptr<LoopbackMidi> system)
-    : midi (std::move (system))
+namespace
 {
-    midi->setSentListener ([this] (const juce::String& output, const juce::MidiMessage& m)
+    /** Loopback ports: the tablet hears what the hub's outputs send. */
+    class LoopbackLink final : public RemoteSimulator::Link
+    {
+    public:
+        explicit LoopbackLink (std::shared_ptr<LoopbackMidi> system) : midi (std::move (system)) {}
+
+        void send (const juce::String& input, const juce::MidiMessage& message) override { midi->sendToInput (input, message); }
+        void setListener (Listener listener) override { midi->setSentListener (std::move (listener)); }
+        void waitUntilDelivered() override { midi->waitUntilDelivered(); }
+
+    private:
+        const std::shared_ptr<LoopbackMidi> midi;
+    };
+} // namespace
+
+RemoteSimulator::RemoteSimulator (std::shared_ptr<LoopbackMidi> midi)
+    : RemoteSimulator (std::make_shared<LoopbackLink> (std::move (midi)))
+{
+}
+
+RemoteSimulator::RemoteSimulator (std::shared_ptr<Link> linkToUse)
+    : link (std::move (linkToUse))
+{
+    link->setListener ([this] (const juce::String& output, const juce::MidiMessage& m)
     {
         if (! m.isController())
             return;
@@ -33,15 +55,15 @@ RemoteSimulator::RemoteSimulator (std::shared_ptr<LoopbackMidi> system)
 
 RemoteSimulator::~RemoteSimulator()
 {
-    midi->setSentListener (nullptr);
-    midi->waitUntilDelivered();
+    link->setListener (nullptr);
+    link->waitUntilDelivered();
 }
 
 void RemoteSimulator::sendMessage (int index, int value, int channel)
 {
     const int parts[] = { (index >> 7) & 0x7f, index & 0x7f, (value >> 7) & 0x7f, value & 0x7f };
     for (int i = 0; i < 4; ++i)
-        midi->sendToInput (input, juce::MidiMessage::controllerEvent (channel, 16 + i, parts[i]));
+        link->send (input, juce::MidiMessage::controllerEvent (channel, 16 + i, parts[i]));
 }
 
 void RemoteSimulator::sendTransaction (int instanceId, int hubId, int token, const std::vector<RemoteMessage>& items, int version)
@@ -63,7 +85,7 @@ std::vector<RemoteSimulator::Received> RemoteSimulator::getReceived() const
 
 void RemoteSimulator::clearReceived()
 {
-    midi->waitUntilDelivered();
+    link->waitUntilDelivered();
     const std::lock_guard<std::mutex> held (lock);
     received.clear();
 }

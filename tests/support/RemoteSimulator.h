@@ -13,11 +13,30 @@ namespace zantor::remote
 {
 
 /** The tablet's side of the wire for tests: it sends the remote's messages to one
-    loopback input, as control changes 16 to 19, and reads back what the hub writes to
-    the outputs. */
+    input, as control changes 16 to 19, and reads back what the hub writes to the
+    outputs. It speaks through loopback ports, or through any other link. */
 class RemoteSimulator
 {
 public:
+    /** The ports the tablet speaks through. */
+    class Link
+    {
+    public:
+        using Listener = std::function<void (const juce::String& output, const juce::MidiMessage&)>;
+
+        virtual ~Link() = default;
+
+        /** Sends one message to the hub's input. */
+        virtual void send (const juce::String& input, const juce::MidiMessage& message) = 0;
+
+        /** Hands every message that reaches the tablet from the hub to the listener, on a
+            thread of the link's; none stops that. */
+        virtual void setListener (Listener listener) = 0;
+
+        /** Returns once everything sent so far, either way, has been delivered. */
+        virtual void waitUntilDelivered() = 0;
+    };
+
     /** What one output received, in order. */
     struct Received
     {
@@ -26,6 +45,7 @@ public:
     };
 
     explicit RemoteSimulator (std::shared_ptr<LoopbackMidi> midi);
+    explicit RemoteSimulator (std::shared_ptr<Link> link);
     ~RemoteSimulator();
 
     /** The input the simulator sends on; the tablet may switch, as after a restart. */
@@ -59,7 +79,7 @@ public:
     std::vector<Announced> lastAnnouncement() const;
 
 private:
-    std::shared_ptr<LoopbackMidi> midi;
+    std::shared_ptr<Link> link;
     juce::String input;
 
     mutable std::mutex lock;
