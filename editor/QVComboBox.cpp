@@ -10,6 +10,7 @@ QVComboBox::~QVComboBox()
 {
     onBeforeInteraction = nullptr;
     onKey = nullptr;
+    onFocusGained = nullptr;
 }
 
 void QVComboBox::mouseDown (const juce::MouseEvent& event)
@@ -38,4 +39,12 @@ bool QVComboBox::keyPressed (const juce::KeyPress& key)
 
     // The base box takes the arrows and Return only without modifiers, skipping disabled items.
     return juce::ComboBox::keyPressed (key);
+}
+
+void QVComboBox::focusGained (FocusChangeType cause)
+{
+    juce::ComboBox::focusGained (cause);
+
+    if (onFocusGained)
+        onFocusGained();
 }

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-/** A choice box that tells the editor before every user interaction and lets it take keys first. */
+/** A choice box that tells the editor before every user interaction and when it takes the
+    keyboard focus, and lets it take keys first. */
 class QVComboBox : public juce::ComboBox
 {
 public:
@@ -16,9 +17,11 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
 
     std::function<void()> onBeforeInteraction;
     std::function<bool (const juce::KeyPress&)> onKey;
+    std::function<void()> onFocusGained;
     int colourScheme;
 
 private:

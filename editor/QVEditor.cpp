@@ -224,7 +224,10 @@ void QVEditor::setUpControls()
         }
     }
 
-    remotePortButton.getProperties().set ("zr16FontSize", 14.0);
+    // JUCE draws the embedded face unhinted on whole-pixel baselines. At 15 pixels its x-height
+    // ends on a pixel edge and the i's dot keeps a dark row above the stem; at 14 the gap of
+    // 0.85 pixels falls across two half-lit rows and "iPad" reads "lPad".
+    remotePortButton.getProperties().set ("zr16FontSize", 15.0);
     presetBox.setJustificationType (juce::Justification::centredLeft);
     setUpPresetBar();
 

@@ -44,6 +44,7 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    void focusGained (FocusChangeType cause) override;
 
     /** One tick: follows the processor and counts the lamp and RUN/STOP timers down. */
     void timerCallback() override;
@@ -137,6 +138,7 @@ private:
 
     void setUpControls();
     void setUpPresetBar();
+    void passFocusToPresetBrowser();
     void setUpPresetBarButton (QVTextButton& button, std::function<void()> action);
     void onPrevClicked();
     void onNextClicked();

@@ -33,6 +33,7 @@ juce::File getUserPresetSaveFolder()
 void QVEditor::setUpPresetBar()
 {
     presetBox.onChange = [this] { onPresetMenuChange(); };
+    presetBox.onFocusGained = [this] { passFocusToPresetBrowser(); };
 
     setUpPresetBarButton (prevButton, [this] { onPrevClicked(); });
     setUpPresetBarButton (nextButton, [this] { onNextClicked(); });
@@ -332,6 +333,22 @@ void QVEditor::openPresetBrowser()
     presetBrowser->toFront (true);
     presetBrowser->grabKeyboardFocus();
     repaint();
+}
+
+void QVEditor::focusGained (FocusChangeType)
+{
+    passFocusToPresetBrowser();
+}
+
+// A click in the preset menu's own window gives that window the X input focus. The browser opens
+// after the menu has gone and takes the keyboard focus, which gives the X focus back to this
+// window; JUCE reads that focus event later, often with the next key, and then hands the focus
+// to what held it when the menu took it: the preset display, or else the window itself. While
+// the browser covers the window, both pass it on to the browser.
+void QVEditor::passFocusToPresetBrowser()
+{
+    if (presetBrowser != nullptr && presetBrowser->isShowing() && ! presetBrowser->hasKeyboardFocus (true))
+        presetBrowser->grabKeyboardFocus();
 }
 
 void QVEditor::closePresetBrowser()

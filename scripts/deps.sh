@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    juce-modules-source libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libasound2-dev libx11-dev
+    juce-modules-source libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libasound2-dev libx11-dev libxtst-dev
     libgtest-dev libbenchmark-dev valgrind xvfb xauth locales
     fonts-dejavu-core fonts-dejavu-extra
 )

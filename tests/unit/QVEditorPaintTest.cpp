@@ -84,6 +84,49 @@ TEST_F (EditorPaint, TheSnapshotLightsTheSelectedLampOnly)
     EXPECT_GT (brightness (lamps[2]), brightness (lamps[0]) + 0.3f);
     EXPECT_GT (brightness (lamps[2]), brightness (lamps[3]) + 0.3f);
 }
+
+TEST_F (EditorPaint, TheIOfTheRemoteButtonKeepsItsDotApartAtEverySize)
+{
+    // Without a dark row between its dot and its stem the i of "iPad" reads as an l. The body
+    // is 0.08 bright and the lettering 0.94: a dark row is lit at most a quarter of the way.
+    for (const auto size : { juce::Point<int> (960, 546), { 1320, 751 }, { 1662, 946 } })
+    {
+        SCOPED_TRACE (size.toString());
+        ui.editor->setSize (size.x, size.y);
+        const auto image = ui.editor->createComponentSnapshot (ui.control ("remotePortButton").getBounds());
+
+        // The brightest pixel of a row over a few columns; the i's stem spans up to three.
+        const auto rowLevel = [&image] (int y, int x, int columns)
+        {
+            auto brightest = 0.0f;
+            for (int column = x; column < x + columns; ++column)
+                brightest = juce::jmax (brightest, image.getPixelAt (column, y).getBrightness());
+            return brightest;
+        };
+
+        // The i is the first lettering column inside the body.
+        auto i = 4;
+        const auto columnIsLit = [&] (int x)
+        {
+            for (int y = 2; y < image.getHeight() - 2; ++y)
+                if (rowLevel (y, x, 1) > 0.5f)
+                    return true;
+            return false;
+        };
+        while (i < image.getWidth() / 2 && ! columnIsLit (i))
+            ++i;
+        ASSERT_LT (i, image.getWidth() / 2);
+
+        std::vector<float> levels;
+        for (int y = 2; y < image.getHeight() - 2; ++y)
+            levels.push_back (rowLevel (y, i, 3));
+        const auto isLit = [] (float level) { return level > 0.5f; };
+        const auto dotTop = std::find_if (levels.begin(), levels.end(), isLit);
+        const auto stemEnd = std::find_if (levels.rbegin(), levels.rend(), isLit).base();
+        EXPECT_LT (*std::min_element (dotTop, stemEnd), 0.3f);
+    }
+}
+
 TEST_F (EditorPaint, RunLampBlinksWhileSwitchedInAndIdleAndRestartsLitOnASwitch)
 {
     processor.setSequencerRunning (false, true);

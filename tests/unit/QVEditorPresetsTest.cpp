@@ -1,6 +1,7 @@
 #include "editor/PresetMenuModel.h"
 #include "../support/EditorWindow.h"
 #include "../support/ModalDialogs.h"
+#include "../support/ServerInput.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,61 @@ TEST_F (PresetBar, TheBrowserOpensFromTheMenuAndCoversTheWindow)
     ui->hover (editor().getStepKnob (1, 1));
     EXPECT_TRUE (ui->pressKey (EditorWindow::ctrlKey ('V')));
     EXPECT_EQ (realValueOf (processor, "stepVel1"), 0.25f);
+}
+
+TEST_F (PresetBar, TheBrowserChosenInThePopupMenuHasTheKeyboardFocus)
+{
+    ServerInput input;
+    ASSERT_TRUE (input.isAvailable());
+
+    const auto runUntil = [] (auto&& done)
+    {
+        for (int i = 0; i < 100 && ! done(); ++i)
+            runMessageLoopFor (20);
+        return done();
+    };
+
+    // As a user does it, with real X input: a click on the preset display, then one on the
+    // entry in the menu's own window, which that click makes the X input focus.
+    const auto chooseBrowsePresets = [&]
+    {
+        input.click (presetBox().getScreenBounds().getCentre());
+        ASSERT_TRUE (runUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+
+        juce::Component* entry = nullptr;
+        for (auto* child : menu->getChildren())
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == "Browse Presets...")
+                entry = child;
+        ASSERT_NE (entry, nullptr);
+
+        runMessageLoopFor (300); // the menu ignores a button released within 250 ms of its opening
+        input.click (entry->getScreenBounds().getCentre());
+        ASSERT_TRUE (runUntil ([this] { return editor().getPresetBrowser() != nullptr; }));
+    };
+
+    // The window gets the X focus back from the menu's window after the browser has taken
+    // the keyboard focus. The first time the window had not held the X focus before the
+    // menu (the toolkit hands the focus back to the window itself), the second time it had
+    // (back to the preset display). A key typed at once comes with that hand-back.
+    for (const auto* round : { "from a new window", "from a focused window" })
+    {
+        SCOPED_TRACE (round);
+        chooseBrowsePresets();
+        auto* browser = editor().getPresetBrowser();
+        ASSERT_NE (browser, nullptr);
+        EXPECT_TRUE (browser->hasKeyboardFocus (false));
+
+        // Return loads the selected row and leaves the browser open; Escape closes it.
+        processor.loadInitPreset();
+        input.typeKey (0xff0d);
+        EXPECT_TRUE (runUntil ([&] { return processor.getCurrentPresetName() == browser->getModel().getFilteredItems()[0].name; }));
+        EXPECT_EQ (editor().getPresetBrowser(), browser);
+        EXPECT_TRUE (browser->hasKeyboardFocus (false));
+
+        input.typeKey (0xff1b);
+        EXPECT_TRUE (runUntil ([this] { return editor().getPresetBrowser() == nullptr; }));
+    }
 }
 
 //==============================================================================
