@@ -14,6 +14,9 @@
 
 #include <cstdint>
 
+// The entry point libFuzzer calls; no header of libFuzzer declares it.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
+
 namespace
 {
 using namespace zantor::remote;

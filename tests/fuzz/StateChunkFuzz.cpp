@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <limits>
 
+// The entry point libFuzzer calls; no header of libFuzzer declares it.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
+
 namespace
 {
 QVProcessor& getProcessor()
