@@ -56,6 +56,20 @@ struct AlsaHub : ::testing::Test
         });
     }
 
+    /** Selects the instance with a new token, then edits one of its parameters from the
+        tablet; true once the edit has reached the parameter. */
+    bool selectsAndEdits (Hub& hub, int instanceId, int token, int index, int value)
+    {
+        tablet.setToken (token);
+        tablet.select (instanceId);
+
+        if (! eventually ([&] { return hub.getSelectedInstanceId() == instanceId && hub.getToken() == token; }))
+            return false;
+
+        tablet.sendTransaction (instanceId, hub.getHubId(), token, { { index, value } });
+        return renderUntilRemoteValue (index, value);
+    }
+
     bool tabletHolds (int index, int value)
     {
         return eventually ([&]
@@ -84,11 +98,7 @@ TEST_F (AlsaHub, TabletChosenInThePortFileIsHeardAnsweredAndFoundAgainAtANewClie
 
     // Selected with a token: the tablet's edit reaches the parameter, and a change on the
     // host's side reaches the tablet.
-    tablet.setToken (41);
-    tablet.select (id);
-    ASSERT_TRUE (eventually ([&] { return hub->getSelectedInstanceId() == id && hub->getToken() == 41; }));
-    tablet.sendTransaction (id, hubId, 41, { { cutoff, 12000 } });
-    ASSERT_TRUE (renderUntilRemoteValue (cutoff, 12000));
+    ASSERT_TRUE (selectsAndEdits (*hub, id, 41, cutoff, 12000));
 
     auto& volumeParameter = *instance->getParameters()[volume];
     const float hostVolume = volumeParameter.getValue() < 0.5f ? 0.8f : 0.2f;
@@ -113,11 +123,7 @@ TEST_F (AlsaHub, TabletChosenInThePortFileIsHeardAnsweredAndFoundAgainAtANewClie
 
     tablet.clearReceived();
     ASSERT_TRUE (hearsAnnouncementOf (id, hubId));
-    tablet.setToken (42);
-    tablet.select (id);
-    ASSERT_TRUE (eventually ([&] { return hub->getSelectedInstanceId() == id && hub->getToken() == 42; }));
-    tablet.sendTransaction (id, hubId, 42, { { cutoff, 3000 } });
-    ASSERT_TRUE (renderUntilRemoteValue (cutoff, 3000));
+    ASSERT_TRUE (selectsAndEdits (*hub, id, 42, cutoff, 3000));
     EXPECT_EQ (hub->getPortState().match, PortMatch::Matched);
 
     // Nothing meant for the tablet went to the program at its old number.
